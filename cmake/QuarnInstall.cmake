@@ -1,0 +1,19 @@
+# Installs the libraries, their public headers and a package configuration for find_package.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+get_property(quarn_libraries GLOBAL PROPERTY QUARN_LIBRARIES)
+if(quarn_libraries)
+  install(TARGETS ${quarn_libraries} EXPORT quarnTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
+install(DIRECTORY errors reflect scrivel lorekeep gosource quarn DESTINATION include
+        FILES_MATCHING PATTERN "*.hpp" PATTERN "*_test*" EXCLUDE PATTERN "internal" EXCLUDE
+        PATTERN "testdata" EXCLUDE)
+install(EXPORT quarnTargets NAMESPACE quarn:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
+configure_package_config_file(cmake/quarnConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/quarnConfig.cmake
+                              INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/quarnConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/quarnConfig.cmake ${PROJECT_BINARY_DIR}/quarnConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
