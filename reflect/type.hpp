@@ -1,0 +1,153 @@
+// Run-time type descriptions.
+//
+// Every C++ type that reaches the framework, the registry or the printer has exactly one
+// `Type`, made on first use by `reflect::typeOf<T>()` (describe.hpp) and never freed, so types
+// compare by address. A `Type` tells the kind, size, names and structure of the type and holds
+// the operations that `Value` (value.hpp) performs on objects of it; an operation that does not
+// apply to the kind is null.
+//
+// Not thread-safe while descriptions are being made; read-only afterwards.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reflect {
+
+enum class Kind : std::uint8_t {
+  Invalid,
+  Bool,
+  Int,
+  Int8,
+  Int16,
+  Int32,
+  Int64,
+  Uint,
+  Uint8,
+  Uint16,
+  Uint32,
+  Uint64,
+  Uintptr,
+  Float32,
+  Float64,
+  Complex64,
+  Complex128,
+  String,
+  Pointer,
+  List,
+  Array,
+  Map,
+  Record,
+  Interface,
+  Function,
+  Channel,
+  UnsafePointer,
+};
+
+// The lower-case name of a kind ("int64", "list", "record", ...).
+std::string_view kindName(Kind kind);
+
+bool isSignedInteger(Kind kind);
+bool isUnsignedInteger(Kind kind);  // uintptr included
+bool isFloat(Kind kind);
+bool isComplex(Kind kind);
+
+struct Type;
+class Value;
+
+// One member of a record: a public or non-public described member, or a base class, which is
+// an embedded field named after its type.
+struct Field {
+  std::string name;
+  const Type* type = nullptr;
+  bool embedded = false;
+  bool settable = false;  // public, so it can be an option
+  void* (*address)(void* record) = nullptr;
+};
+
+// One method of an interface type.
+struct Method {
+  std::string name;
+  const Type* type = nullptr;  // a function type
+};
+
+// How a pointer-kind type holds its target.
+enum class PointerForm : std::uint8_t { Raw, Unique, Shared, Optional };
+
+enum class ChanDir : std::uint8_t { Both, Receive, Send };
+
+// Called once per map entry, in the map's own iteration order.
+using EntryVisitor = void (*)(void* context, const void* key, const void* value);
+
+struct Type {
+  Kind kind = Kind::Invalid;
+  std::size_t size = 0;
+  std::string name;     // bare name of a named type; empty for an unnamed one
+  std::string pkgPath;  // import path of a named type's package; empty for unnamed types
+  std::string text;     // written form, e.g. map[string]int, main.Point, io.Reader
+
+  const Type* elem = nullptr;  // pointer, list, array, map value, channel
+  const Type* key = nullptr;   // map
+  std::size_t length = 0;      // array
+  ChanDir chanDir = ChanDir::Both;
+  PointerForm pointerForm = PointerForm::Raw;
+  std::vector<Field> fields;                 // record, declaration order, bases first
+  std::vector<Method> methods;               // interface, by name
+  std::vector<const Type*> params, results;  // function
+  bool variadic = false;                     // function: last parameter is a list of extras
+
+  // Text of a type with `std::string String() const`; null otherwise.
+  std::string (*toString)(const void* object) = nullptr;
+  // Whether objects of this type are byte-stream readers (std::istream or derived).
+  bool isReaderObject = false;
+
+  // Object lifetime: a new value-initialised object, and assignment from an object of this type.
+  std::shared_ptr<void> (*make)() = nullptr;
+  void (*assign)(void* dst, const void* src) = nullptr;
+
+  // Scalars, converting within the kind (an int64 stored into an 8-bit enum, say).
+  bool (*getBool)(const void*) = nullptr;
+  void (*setBool)(void*, bool) = nullptr;
+  std::int64_t (*getInt)(const void*) = nullptr;
+  void (*setInt)(void*, std::int64_t) = nullptr;
+  std::uint64_t (*getUint)(const void*) = nullptr;
+  void (*setUint)(void*, std::uint64_t) = nullptr;
+  double (*getFloat)(const void*) = nullptr;
+  void (*setFloat)(void*, double) = nullptr;
+  std::complex<double> (*getComplex)(const void*) = nullptr;
+  void (*setComplex)(void*, std::complex<double>) = nullptr;
+  const std::string* (*getString)(const void*) = nullptr;
+  void (*setString)(void*, std::string) = nullptr;
+
+  // Lists and arrays.
+  std::size_t (*len)(const void*) = nullptr;
+  void* (*index)(void*, std::size_t) = nullptr;
+  void (*resize)(void*, std::size_t) = nullptr;  // lists only
+  const void* (*data)(const void*) = nullptr;    // address of the first element
+
+  // Maps.
+  void (*forEach)(const void* map, void* context, EntryVisitor visit) = nullptr;
+  const void* (*find)(const void* map, const void* key) = nullptr;
+
+  // Pointers: the target, null when nil; `emplace` gives the pointer a new zero target and
+  // returns the owner of that target when the pointer itself does not own it (raw pointers).
+  void* (*target)(const void*) = nullptr;
+  std::shared_ptr<void> (*emplace)(void*) = nullptr;
+
+  // Interfaces (reflect::Any, errors::Error): the held value, and whether one is held.
+  Value (*held)(const void*) = nullptr;
+  // Nil test for kinds that have one (function, unsafe pointer, interface).
+  bool (*isNil)(const void*) = nullptr;
+
+  // Functions: call with one value per parameter, trailing variadic values one by one.
+  std::vector<Value> (*call)(const void* function, std::vector<Value>& args) = nullptr;
+  // The address of the code a function value refers to, for its run-time name; 0 if unknown.
+  std::uintptr_t (*code)(const void* function) = nullptr;
+};
+
+}  // namespace reflect

@@ -1,0 +1,157 @@
+#include "reflect/value.hpp"
+
+#include <stdexcept>
+
+#include "reflect/describe.hpp"
+
+namespace reflect {
+
+namespace {
+
+template <class Op>
+Op need(Op op, const char* what) {
+  if (op == nullptr) detail::misuse(what);
+  return op;
+}
+
+}  // namespace
+
+namespace detail {
+
+void misuse(const char* what) { throw std::logic_error(std::string("reflect: ") + what); }
+
+}  // namespace detail
+
+Value Value::zero(const Type* type) {
+  auto object = need(type->make, "type has no zero value")();
+  void* address = object.get();
+  return Value(type, address, std::make_shared<Storage>(Storage{std::move(object), {}}));
+}
+
+bool Value::isNil() const {
+  switch (kind()) {
+    case Kind::Pointer:
+      return type_->target(address_) == nullptr;
+    case Kind::Function:
+    case Kind::UnsafePointer:
+    case Kind::Interface:
+      return type_->isNil != nullptr && type_->isNil(address_);
+    default:
+      return false;
+  }
+}
+
+bool Value::getBool() const { return need(type_->getBool, "not a bool")(address_); }
+std::int64_t Value::getInt() const { return need(type_->getInt, "not a signed integer")(address_); }
+std::uint64_t Value::getUint() const {
+  return need(type_->getUint, "not an unsigned integer")(address_);
+}
+double Value::getFloat() const { return need(type_->getFloat, "not a float")(address_); }
+std::complex<double> Value::getComplex() const {
+  return need(type_->getComplex, "not a complex number")(address_);
+}
+const std::string& Value::getString() const {
+  return *need(type_->getString, "not a string")(address_);
+}
+void Value::setBool(bool v) const { need(type_->setBool, "not a bool")(address_, v); }
+void Value::setInt(std::int64_t v) const {
+  need(type_->setInt, "not a signed integer")(address_, v);
+}
+void Value::setUint(std::uint64_t v) const {
+  need(type_->setUint, "not an unsigned integer")(address_, v);
+}
+void Value::setFloat(double v) const { need(type_->setFloat, "not a float")(address_, v); }
+void Value::setComplex(std::complex<double> v) const {
+  need(type_->setComplex, "not a complex number")(address_, v);
+}
+void Value::setString(std::string v) const {
+  need(type_->setString, "not a string")(address_, std::move(v));
+}
+
+void Value::set(const Value& source) const {
+  if (source.type_ == type_) {
+    need(type_->assign, "type cannot be assigned")(address_, source.address_);
+    return;
+  }
+  Kind from = source.kind(), to = kind();
+  if (from == Kind::Bool && to == Kind::Bool) return setBool(source.getBool());
+  if (isSignedInteger(from) && isSignedInteger(to)) return setInt(source.getInt());
+  if (isUnsignedInteger(from) && isUnsignedInteger(to)) return setUint(source.getUint());
+  if (isFloat(from) && isFloat(to)) return setFloat(source.getFloat());
+  if (isComplex(from) && isComplex(to)) return setComplex(source.getComplex());
+  if (from == Kind::String && to == Kind::String) return setString(source.getString());
+  detail::misuse("set between types of different kinds");
+}
+
+std::size_t Value::len() const { return need(type_->len, "no length")(address_); }
+
+Value Value::index(std::size_t i) const {
+  if (i >= len()) detail::misuse("index out of range");
+  return place(type_->elem, need(type_->index, "not indexable")(address_, i));
+}
+
+void Value::resize(std::size_t n) const { need(type_->resize, "not resizable")(address_, n); }
+
+std::vector<std::pair<Value, Value>> Value::entries() const {
+  struct Context {
+    const Value* map;
+    std::vector<std::pair<Value, Value>> out;
+  } context{this, {}};
+  context.out.reserve(len());
+  need(type_->forEach, "not a map")(address_, &context, [](void* c, const void* k, const void* v) {
+    auto& ctx = *static_cast<Context*>(c);
+    ctx.out.emplace_back(ctx.map->place(ctx.map->type_->key, const_cast<void*>(k)),
+                         ctx.map->place(ctx.map->type_->elem, const_cast<void*>(v)));
+  });
+  return std::move(context.out);
+}
+
+Value Value::lookup(const Value& key) const {
+  if (key.type_ != type_->key) detail::misuse("map key of another type");
+  const void* found = need(type_->find, "not a map")(address_, key.address_);
+  return found ? place(type_->elem, const_cast<void*>(found)) : Value();
+}
+
+Value Value::field(std::size_t i) const {
+  if (kind() != Kind::Record || i >= type_->fields.size()) detail::misuse("no such field");
+  const Field& f = type_->fields[i];
+  return place(f.type, f.address(address_));
+}
+
+Value Value::elem() const {
+  if (kind() == Kind::Interface) {
+    return type_->held ? type_->held(address_) : Value();
+  }
+  void* target = need(type_->target, "not a pointer")(address_);
+  return target ? place(type_->elem, target) : Value();
+}
+
+void Value::allocate() const {
+  if (!isNil()) return;
+  auto kept = need(type_->emplace, "pointer target cannot be allocated")(address_);
+  if (kept) {
+    if (!storage_) detail::misuse("raw pointer allocation needs an owning value");
+    storage_->kept.push_back(std::move(kept));
+  }
+}
+
+std::uintptr_t Value::identity() const {
+  switch (kind()) {
+    case Kind::Pointer:
+      return reinterpret_cast<std::uintptr_t>(type_->target(address_));
+    case Kind::List:
+      return reinterpret_cast<std::uintptr_t>(type_->data(address_));
+    case Kind::Map:
+      return reinterpret_cast<std::uintptr_t>(address_);
+    default:
+      return 0;
+  }
+}
+
+std::vector<Value> Value::call(std::vector<Value>& args) const {
+  return need(type_->call, "not a function")(address_, args);
+}
+
+std::string Value::toString() const { return need(type_->toString, "no String method")(address_); }
+
+}  // namespace reflect
