@@ -1,0 +1,36 @@
+#include "quarn/utf8.hpp"
+
+#include <utf8proc.h>
+
+namespace quarn::detail::utf8 {
+
+Char decodeFront(std::string_view s) {
+  if (static_cast<unsigned char>(s.front()) < 0x80) return {s.front(), 1};
+  utf8proc_int32_t codePoint = -1;
+  auto size = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
+                               static_cast<utf8proc_ssize_t>(s.size()), &codePoint);
+  if (size <= 0) return {-1, 1};
+  return {codePoint, static_cast<std::size_t>(size)};
+}
+
+bool isSpace(std::int32_t codePoint) {
+  // White_Space is the separator categories plus the C0 controls TAB to CR and NEL, which the
+  // database files as controls.
+  if ((codePoint >= 0x09 && codePoint <= 0x0d) || codePoint == 0x85) return true;
+  if (codePoint < 0) return false;
+  auto category = utf8proc_category(codePoint);
+  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+         category == UTF8PROC_CATEGORY_ZP;
+}
+
+bool isLowerLetter(std::int32_t codePoint) {
+  if (codePoint < 0x80) return codePoint >= 'a' && codePoint <= 'z';
+  return utf8proc_category(codePoint) == UTF8PROC_CATEGORY_LL;
+}
+
+bool isDecimalDigit(std::int32_t codePoint) {
+  if (codePoint < 0x80) return codePoint >= '0' && codePoint <= '9';
+  return utf8proc_category(codePoint) == UTF8PROC_CATEGORY_ND;
+}
+
+}  // namespace quarn::detail::utf8
