@@ -1,0 +1,72 @@
+#include "quarn/env.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using quarn::detail::Env;
+using quarn::detail::readEnv;
+using quarn::detail::splitEnvValue;
+using Strings = std::vector<std::string>;
+
+TEST(Env, SplitEnvValue) {
+  const std::pair<std::string, Strings> cases[] = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a:", {"a", ""}},
+      {":a", {"", "a"}},
+      {"::", {"", "", ""}},
+      {"a:b:c", {"a", "b", "c"}},
+      {"a\\:b", {"a:b"}},
+      {"a\\\\:b", {"a\\", "b"}},
+      {"a\\b", {"ab"}},
+      {"a\\", {"a"}},
+      {"\\", {""}},
+      {"\\\\\\", {"\\"}},
+      {"x=y:=", {"x=y", "="}},
+      {"\\\xc3\xa9:\xff", {"\xc3\xa9", "\xff"}},
+  };
+  for (const auto& [value, texts] : cases) EXPECT_EQ(splitEnvValue(value), texts) << value;
+}
+
+TEST(Env, ReadEnv) {
+  struct Case {
+    std::string appName;
+    Strings input;
+    Env expected;
+  };
+  const Case cases[] = {
+      {"my-tool",
+       {"MY_TOOL_FOO_BAR=1", "my_tool_list=a:b", "MyTool_CacheDir=x=y"},
+       {{{"foo-bar", {"1"}}, {"list", {"a", "b"}}, {"cache-dir", {"x=y"}}},
+        {{"foo-bar", "MY_TOOL_FOO_BAR"},
+         {"list", "my_tool_list"},
+         {"cache-dir", "MyTool_CacheDir"}}}},
+      // The program name is converted too.
+      {"MyTool",
+       {"my-tool-name=", "MY_TOOL_NAME2=\\:"},
+       {{{"name", {""}}, {"name-2", {":"}}},
+        {{"name", "my-tool-name"}, {"name-2", "MY_TOOL_NAME2"}}}},
+      // Exactly the program's name, nothing after the separator, other programs, no "=".
+      {"my-tool",
+       {"MY_TOOL=1", "MY_TOOL_=1", "MY_TOOLX_Y=1", "MY_TOOLS_Y=1", "OTHER_FOO=1", "MY_TOOL_FOO",
+        "PATH=/bin", "=MY_TOOL_FOO"},
+       {}},
+      // The later of two spellings wins, with its name.
+      {"my-tool",
+       {"my_tool_foo=first", "MY_TOOL_FOO=second:third"},
+       {{{"foo", {"second", "third"}}}, {{"foo", "MY_TOOL_FOO"}}}},
+      // The name is trimmed of white space before it is converted.
+      {"my-tool", {" MY_TOOL_FOO =v"}, {{{"foo", {"v"}}}, {{"foo", " MY_TOOL_FOO "}}}},
+  };
+  for (const auto& c : cases) {
+    auto env = readEnv(c.appName, c.input);
+    EXPECT_EQ(env.values, c.expected.values) << testing::PrintToString(c.input);
+    EXPECT_EQ(env.originalNames, c.expected.originalNames) << testing::PrintToString(c.input);
+  }
+}
+
+}  // namespace
