@@ -1,0 +1,47 @@
+// The driver: one invocation of a framework program, from the raw process inputs to the exit
+// status, and the help plumbing (help children, command paths, the help hint) the rest of the
+// framework relies on.
+//
+// Contract: a malformed tree throws `ProgrammingError` before any input is read and the exit
+// function is not called. Every other failure writes its message to `stderr` and calls `exit`
+// with 1; the driver returns right after, so an exit function that returns ends the run cleanly.
+// On success the driver returns without calling `exit`.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quarn/quarn.hpp"
+
+namespace quarn::detail {
+
+void exec(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
+          Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args);
+
+// The command selected by the leading arguments, its path of names (root first) and the
+// arguments left for the command-line reader.
+struct Selection {
+  Cmd cmd;
+  std::vector<std::string> path;
+  std::vector<std::string> rest;
+};
+
+// `cmd` with a help child appended to every command that has no child named help.
+Cmd insertHelp(Cmd cmd);
+// The root's name: the text after the program path's last "/", in kebab case.
+std::string programName(const std::string& programPath);
+Selection selectCommand(const Cmd& cmd, std::vector<std::string> args);
+// The command that runs at this level when no further child is named.
+const Cmd& defaultCommand(const Cmd& cmd);
+// The first child named exactly `name`, or null.
+const Cmd* subcommand(const Cmd& cmd, std::string_view name);
+bool hasHelpSubcommand(const Cmd& cmd);
+// Whether the command's implementation has an option field named help.
+bool hasCustomHelpOption(const Cmd& cmd);
+// Writes the hint on how to get help for `cmd`, reached by `path`.
+void suggestHelp(std::ostream& out, const Cmd& cmd, const std::vector<std::string>& path);
+
+}  // namespace quarn::detail

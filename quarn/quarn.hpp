@@ -1,0 +1,189 @@
+// The framework's public entry: a program describes itself as a tree of commands (`Cmd`) and a
+// tree of configuration sources (`Config`) and hands both to `Exec`.
+//
+//   struct Options { bool Verbose = false; int Port = 8080; };
+//   BOOST_DESCRIBE_STRUCT(Options, (), (Verbose, Port))
+//   void serve(Options o, std::string dir) { ... }
+//   int main(int argc, char** argv) { quarn::Exec(argc, argv, serve, quarn::Etc()); }
+//
+// The signature of an implementation decides its inputs: fields of described record parameters
+// are options, other parameters are positional arguments (a last `quarn::Variadic<T>` takes any
+// number), `std::istream&` and `std::ostream&` receive standard input and output.
+//
+// Contract: every constructor and setter takes values and returns a new value; none fails and
+// none reads files or validates. The tree is checked when `Exec` runs; a malformed tree is a
+// programming error that stops the process with `ProgrammingError`. Everything runs on the
+// calling thread.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "reflect/reflect.hpp"
+
+namespace quarn {
+
+// As the last parameter of an implementation: any number of trailing positional arguments.
+template <class T>
+using Variadic = reflect::Variadic<T>;
+
+// One command of the tree. Plain value, copied freely. Every member has an initializer so that
+// designated initialisation of a part of them compiles without warnings.
+struct Cmd {
+  // The word that selects the command; the driver names the root after the program file.
+  std::string name{};
+  // A function (pointer or std::function), or empty for a command that only groups children.
+  reflect::Any impl{};
+  // In the order of help listings and of every search over the children.
+  std::vector<Cmd> subcommands{};
+  // Runs when the parent has no implementation and the arguments name no child.
+  bool isDefault = false;
+  // Bounds on positional arguments; 0 or less means unset.
+  int minPositional = 0;
+  int maxPositional = 0;
+  // Pairs of an option's long name and its one-letter short form: verbose, v, output, o.
+  std::vector<std::string> shortForms{};
+  // Free text; help text comes from the documentation registry instead.
+  std::string description{};
+  // Set by the driver only: the inserted help child, and the command whose help was asked for.
+  bool isHelp = false;
+  bool helpRequested = false;
+};
+
+// A configuration file handle: the name a source formed; the stream is opened by the loader on
+// first read, never by the source.
+struct file {
+  std::string filename{};
+  std::shared_ptr<std::istream> file{};
+};
+
+// One configuration source. `file` decides when set, else `fromOption`, else `merge` (members in
+// increasing precedence). An empty Config is an empty merge and yields nothing.
+struct Config {
+  std::function<quarn::file(const Cmd&)> file{};
+  std::vector<Config> merge{};
+  // The files named by the `config` option on the command line.
+  bool fromOption = false;
+  // Missing or unreadable files are skipped silently.
+  bool optional = false;
+};
+
+// The malformed-tree stop: thrown by the driver before any input is read; its message is the
+// validation message. Uncaught, the runtime prints it and aborts.
+class ProgrammingError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+namespace detail {
+
+template <class T>
+struct isStdFunction : std::false_type {};
+template <class Sig>
+struct isStdFunction<std::function<Sig>> : std::true_type {};
+
+// Function pointers stay pointers (so their recorded names are found); other non-generic
+// callables become std::function; anything else is kept as it is and refused by validation.
+template <class F>
+reflect::Any implementation(F impl) {
+  if constexpr (std::is_same_v<F, std::nullptr_t>) {
+    return {};
+  } else if constexpr (std::is_same_v<F, reflect::Any>) {
+    return impl;
+  } else if constexpr (std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>) {
+    return reflect::Any(impl);
+  } else if constexpr (!isStdFunction<F>::value && requires { std::function{impl}; }) {
+    return reflect::Any(std::function{std::move(impl)});
+  } else {
+    return reflect::Any(std::move(impl));
+  }
+}
+
+template <class... C>
+concept Configs = (std::same_as<std::remove_cvref_t<C>, Config> && ...);
+template <class... C>
+concept Cmds = (std::same_as<std::remove_cvref_t<C>, Cmd> && ...);
+
+// The process argument list, program path first, as the platform holds it.
+std::vector<std::string> processArgs();
+// Runs the driver on the process streams, exit function and environment.
+void execProcess(Cmd tree, Config conf, std::vector<std::string> args);
+
+}  // namespace detail
+
+// A command named `name` with implementation `impl` (a function, or nullptr for none).
+template <class F, class... S>
+requires(!std::same_as<std::remove_cvref_t<F>, Cmd> && detail::Cmds<S...>) Cmd
+    Command(std::string name, F impl, S... subcommands) {
+  return Cmd{.name = std::move(name),
+             .impl = detail::implementation(std::move(impl)),
+             .subcommands = {std::move(subcommands)...}};
+}
+
+// A command without implementation that groups `subcommands`.
+template <class... S>
+requires detail::Cmds<S...> Cmd Command(std::string name, S... subcommands) {
+  return Cmd{.name = std::move(name), .subcommands = {std::move(subcommands)...}};
+}
+
+Cmd Default(Cmd cmd);
+Cmd MinPositional(Cmd cmd, int min);
+Cmd MaxPositional(Cmd cmd, int max);
+// `pairs` is a flat list: long name, short form, repeated.
+Cmd ShortForms(Cmd cmd, std::vector<std::string> pairs);
+Cmd Describe(Cmd cmd, std::string description);
+
+Config MergeConfigList(std::vector<Config> conf);
+template <class... C>
+requires detail::Configs<C...> Config MergeConfig(C... conf) {
+  return MergeConfigList({std::move(conf)...});
+}
+// Every source at every depth made optional.
+Config OptionalConfig(Config conf);
+// /etc/NAME/config, optional.
+Config Etc();
+// $HOME/.NAME/config, then $HOME/.config/NAME/config overriding it, both optional.
+Config UserConfig();
+// The files named by the `config` option.
+Config ConfigFromOption();
+
+namespace detail {
+
+template <class Impl>
+Cmd tree(Impl impl) {
+  if constexpr (std::same_as<Impl, Cmd>) {
+    return impl;
+  } else {
+    return Command("", std::move(impl));
+  }
+}
+
+}  // namespace detail
+
+// Runs the program: `impl` is a command tree or a bare implementation (a one-command program
+// named after the program file); `conf` are the sources, a later one overriding an earlier one.
+// Returns on success; failures end the process with status 1.
+template <class Impl, class... C>
+requires detail::Configs<C...>
+void Exec(int argc, const char* const* argv, Impl impl, C... conf) {
+  detail::execProcess(detail::tree(std::move(impl)), MergeConfig(std::move(conf)...),
+                      std::vector<std::string>(argv, argv + argc));
+}
+
+// As above, with the argument list taken from the platform.
+template <class Impl, class... C>
+requires detail::Configs<C...>
+void Exec(Impl impl, C... conf) {
+  detail::execProcess(detail::tree(std::move(impl)), MergeConfig(std::move(conf)...),
+                      detail::processArgs());
+}
+
+}  // namespace quarn
