@@ -1,0 +1,183 @@
+#include "gosource/locate.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
+#include "gosource/gomod.hpp"
+#include "gosource/path.hpp"
+
+namespace gosource {
+namespace {
+
+bool isDir(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// The part of `importPath` below `prefix` when the path is inside it element-wise ("" for the
+// prefix itself); nothing otherwise.
+std::optional<std::string_view> below(std::string_view importPath, std::string_view prefix) {
+  if (!WithinPath(importPath, prefix)) return std::nullopt;
+  return importPath.size() == prefix.size() ? std::string_view()
+                                            : importPath.substr(prefix.size() + 1);
+}
+
+// The module whose go.mod is nearest above `dir`, with that file's directory.
+struct EnclosingModule {
+  std::string dir;
+  ModFile file;
+};
+
+std::optional<EnclosingModule> enclosingModule(std::string_view srcDir) {
+  for (std::string dir = CleanPath(srcDir);; dir = ParentPath(dir)) {
+    std::string gomod = JoinPath(dir, "go.mod");
+    if (isFile(gomod)) {
+      auto data = ReadFile(gomod);
+      if (!data.ok()) return std::nullopt;
+      auto file = ParseGoMod(gomod, *data);
+      if (!file.ok() || file->module.empty()) return std::nullopt;
+      return EnclosingModule{dir, std::move(*file)};
+    }
+    if (dir == "/" || ParentPath(dir) == dir) return std::nullopt;
+  }
+}
+
+// Candidate directories for `importPath` from the module of `srcDir`, best first.
+std::vector<std::string> moduleCandidates(const LocateContext& ctx, std::string_view importPath,
+                                          std::string_view srcDir) {
+  std::vector<std::string> out;
+  auto module = enclosingModule(srcDir);
+  if (!module) return out;
+  if (auto rest = below(importPath, module->file.module)) {
+    out.push_back(JoinPath(module->dir, *rest));
+  }
+  const Requirement* best = nullptr;
+  for (const Requirement& req : module->file.require) {
+    if (below(importPath, req.path) && (!best || req.path.size() > best->path.size())) {
+      best = &req;
+    }
+  }
+  if (best) {
+    auto cacheDir = ModuleCacheDir(best->path, best->version);
+    if (cacheDir.ok()) {
+      out.push_back(JoinPath(JoinPath(ctx.modCache, *cacheDir), *below(importPath, best->path)));
+    }
+  }
+  return out;
+}
+
+// Candidate directories inside the toolchain's source tree, best first.
+std::vector<std::string> gorootCandidates(const LocateContext& ctx, std::string_view importPath,
+                                          std::string_view srcDir) {
+  std::vector<std::string> out;
+  if (ctx.goroot.empty()) return out;
+  const std::string src = JoinPath(ctx.goroot, "src");
+  const std::string from = CleanPath(srcDir);
+  if (WithinPath(from, src)) {
+    for (std::string dir = from;; dir = ParentPath(dir)) {
+      out.push_back(JoinPath(JoinPath(dir, "vendor"), importPath));
+      if (dir == src) break;
+    }
+  }
+  out.push_back(JoinPath(src, importPath));
+  return out;
+}
+
+}  // namespace
+
+errors::Result<std::string> ReadFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errors::FromErrno(errno, "open " + path);
+  std::string data;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  char buffer[1 << 16];
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int code = errno;
+      ::close(fd);
+      return errors::FromErrno(code, "read " + path);
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+errors::Result<LocatedPackage> ImportDir(const BuildContext& build, std::string dir,
+                                         std::string importPath) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    // Symbolic links to directories are not source files; the stat follows links.
+    if (IsCandidateFileName(name) && isFile(JoinPath(dir, name))) names.push_back(std::move(name));
+  }
+  if (ec) return errors::Error::System(ec, "cannot read directory " + dir + ": " + ec.message());
+  std::sort(names.begin(), names.end());
+
+  LocatedPackage pkg{std::move(dir), {}, std::move(importPath), {}, {}};
+  std::string firstFile, commentFile;
+  for (std::string& name : names) {
+    auto content = ReadFile(JoinPath(pkg.dir, name));
+    if (!content.ok()) return content.error();
+    auto selection = SelectFile(build, name, *content);
+    if (!selection.ok()) return errors::Wrap(selection.error(), JoinPath(pkg.dir, name));
+    if (!selection->selected) continue;
+    const FileHeader& header = selection->header;
+    if (pkg.name.empty()) {
+      pkg.name = header.packageName;
+      firstFile = name;
+    } else if (header.packageName != pkg.name && !header.packageName.empty()) {
+      return errors::New("found packages " + pkg.name + " (" + firstFile + ") and " +
+                         header.packageName + " (" + name + ") in " + pkg.dir);
+    }
+    if (!header.importComment.empty()) {
+      if (pkg.importComment.empty()) {
+        pkg.importComment = header.importComment;
+        commentFile = name;
+      } else if (pkg.importComment != header.importComment) {
+        return errors::New("found import comments \"" + pkg.importComment + "\" (" + commentFile +
+                           ") and \"" + header.importComment + "\" (" + name + ") in " + pkg.dir);
+      }
+    }
+    pkg.files.push_back(std::move(name));
+  }
+  if (pkg.files.empty()) return errors::New("no buildable Go source files in " + pkg.dir);
+  return pkg;
+}
+
+errors::Result<LocatedPackage> Locate(const LocateContext& ctx, std::string_view importPath,
+                                      std::string_view srcDir) {
+  std::vector<std::string> candidates = gorootCandidates(ctx, importPath, srcDir);
+  for (std::string& dir : moduleCandidates(ctx, importPath, srcDir)) {
+    candidates.push_back(std::move(dir));
+  }
+  // A directory that exists but holds no package explains the failure better than the search.
+  errors::Error firstFailure;
+  for (std::string& dir : candidates) {
+    if (!isDir(dir)) continue;
+    auto pkg = ImportDir(ctx.build, std::move(dir), std::string(importPath));
+    if (pkg.ok()) return pkg;
+    if (firstFailure.ok()) firstFailure = pkg.error();
+  }
+  if (!firstFailure.ok()) return firstFailure;
+  return errors::New("cannot find package \"" + std::string(importPath) + "\" from " +
+                     std::string(srcDir));
+}
+
+}  // namespace gosource
