@@ -1,0 +1,51 @@
+// Arbitrary environments through the environment reader: the input cut at NUL bytes, the first
+// piece the program name, the others the entries. Checks what the reader promises: every kept
+// variable's name converts to the prefix, "-" and its option name, and every variable yields at
+// least one text. The whole input as one value must split identically after re-escaping, and
+// case conversion must be idempotent.
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/split_input.hpp"
+#include "quarn/casing.hpp"
+#include "quarn/env.hpp"
+
+namespace {
+
+using namespace quarn::detail;
+
+std::string joinEscaped(const std::vector<std::string>& texts) {
+  std::string value;
+  for (const auto& text : texts) {
+    if (&text != &texts.front()) value += ':';
+    for (char c : text) {
+      if (c == '\\' || c == ':') value += '\\';
+      value += c;
+    }
+  }
+  return value;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto pieces = splitAtNul(data, size);
+  const std::string& appName = pieces.front();
+  auto env = readEnv(appName, std::span(pieces).subspan(1));
+
+  auto prefix = kebabCase(appName);
+  if (kebabCase(prefix) != prefix) std::abort();
+  if (env.values.size() != env.originalNames.size()) std::abort();
+  for (const auto& [option, texts] : env.values) {
+    auto original = env.originalNames.find(option);
+    if (original == env.originalNames.end() || texts.empty()) std::abort();
+    if (kebabCase(original->second) != prefix + "-" + option) std::abort();
+  }
+
+  auto texts = splitEnvValue(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (splitEnvValue(joinEscaped(texts)) != texts) std::abort();
+  return 0;
+}
