@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "errors/errors.hpp"
@@ -27,29 +28,34 @@ class Lexer {
   const errors::Error& error() const { return error_; }
 
  private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
   Token scan();
-  Token scanIdentifierOrKeyword(std::uint32_t start);
+  Token scanIdentifier(std::uint32_t start);
   Token scanNumber(std::uint32_t start);
+  int scanDigits(int base, std::uint32_t& invalidDigit);
   Token scanString(std::uint32_t start);
   Token scanRawString(std::uint32_t start);
   Token scanRune(std::uint32_t start);
+  bool scanEscape(char quote);
   Token scanComment(std::uint32_t start);
   Token scanOperator(std::uint32_t start);
-  bool scanEscape(char quote);
-  void scanDigits(int base, int& invalidDigitOffset, bool& badSeparator);
   bool commentEndsLine(std::uint32_t from) const;
   void skipWhitespace();
+  bool advanceChecked();
+  std::optional<std::int32_t> advanceUnicode();
   void newLine();
 
   Position positionAt(std::uint32_t offset) const;
   Token make(Tok kind, std::uint32_t start);
-  Token fail(std::uint32_t offset, std::string_view message);
+  Token fail(Position pos, std::string_view message);
 
   std::string_view file_;
   std::string_view src_;
   std::uint32_t offset_ = 0;
   std::uint32_t line_ = 1;
   std::uint32_t lineStart_ = 0;
+  Position start_;  // of the token being scanned
   bool insertSemicolon_ = false;
   errors::Error error_;
 };
