@@ -1,0 +1,136 @@
+#include "quarn/input.hpp"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "quarn/config_source.hpp"
+#include "quarn/fields.hpp"
+#include "quarn/scan.hpp"
+
+namespace quarn::detail {
+
+namespace {
+
+using FieldMap = std::map<std::string, std::vector<Field>, std::less<>>;
+using TextMap = std::map<std::string, std::vector<std::string>, std::less<>>;
+using NameMap = std::map<std::string, std::string, std::less<>>;
+
+// Configuration entries and environment variables share the rules and the messages.
+errors::Error validateKeyValues(const FieldMap& fields, const TextMap& values,
+                                const NameMap& originalNames) {
+  for (const auto& [name, texts] : values) {
+    auto found = fields.find(name);
+    if (found == fields.end()) continue;
+    auto original = originalNames.find(name);
+    const std::string& shown = original == originalNames.end() ? name : original->second;
+    for (const Field& f : found->second) {
+      if (texts.size() > 1 && !f.acceptsMultiple) {
+        return errors::New(fmt::format(
+            "expected only one value, received {}, as environment value, {}", texts.size(), shown));
+      }
+      for (const std::string& text : texts) {
+        if (!canScan(f.typ, text)) {
+          return errors::New("environment variable cannot be applied, type mismatch: " + shown);
+        }
+      }
+    }
+  }
+  return {};
+}
+
+struct ShortFormMaps {
+  std::map<std::string, std::string, std::less<>> shortOf, longOf;
+};
+
+ShortFormMaps shortFormMaps(const std::vector<std::string>& pairs) {
+  ShortFormMaps maps;
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    maps.shortOf[pairs[i]] = pairs[i + 1];
+    maps.longOf[pairs[i + 1]] = pairs[i];
+  }
+  return maps;
+}
+
+errors::Error validateOptions(const Cmd& cmd, const Config& conf, FieldMap fields,
+                              const std::vector<Option>& options) {
+  ShortFormMaps maps = shortFormMaps(cmd.shortForms);
+  std::map<std::string, std::vector<const Option*>, std::less<>> groups;
+  for (const Option& option : options) {
+    auto mapped = option.shortForm ? maps.longOf.find(option.name) : maps.longOf.end();
+    groups[mapped == maps.longOf.end() ? option.name : mapped->second].push_back(&option);
+  }
+  if (hasConfigFromOption(conf)) {
+    fields["config"].push_back(
+        Field{.name = "config", .typ = reflect::typeOf<std::string>(), .acceptsMultiple = true});
+  }
+  for (const auto& [name, group] : groups) {
+    std::string display = "--" + name;
+    if (auto s = maps.shortOf.find(name); s != maps.shortOf.end()) display += ", -" + s->second;
+    auto found = fields.find(name);
+    if (found == fields.end()) return errors::New("option not supported: " + display);
+    for (const Field& f : found->second) {
+      if (group.size() > 1 && !f.acceptsMultiple) {
+        return errors::New(fmt::format("expected only one value, received {}, as option, {}",
+                                       group.size(), display));
+      }
+      for (const Option* option : group) {
+        if (option->value.isBool) {
+          if (f.typ->kind != reflect::Kind::Bool) {
+            return errors::New("received boolean value for field that does not accept it: " +
+                               display);
+          }
+        } else if (!canScan(f.typ, option->value.str)) {
+          return errors::New("option cannot be applied, type mismatch: " + display);
+        }
+      }
+    }
+  }
+  return {};
+}
+
+errors::Error validatePositionalArgs(const Cmd& cmd, const reflect::Type* fn,
+                                     const std::vector<std::string>& args) {
+  std::vector<const reflect::Type*> params;
+  for (const reflect::Type* t : positionalParameters(fn)) {
+    if (!isReader(t) && !isWriter(t)) params.push_back(t);
+  }
+  const std::size_t n = params.size();
+  const bool variadic = takesVariadic(fn);
+  const std::size_t fixed = variadic ? n - 1 : n;
+  const std::size_t min =
+      std::max<std::size_t>(fixed, cmd.minPositional > 0 ? cmd.minPositional : 0);
+  std::optional<std::size_t> max;
+  if (cmd.maxPositional > 0)
+    max = static_cast<std::size_t>(cmd.maxPositional);
+  else if (!variadic)
+    max = n;
+  if (args.size() < min) {
+    return errors::New(fmt::format("not enough positional arguments, expected minimum {}", min));
+  }
+  if (max && args.size() > *max) {
+    return errors::New(fmt::format("too many positional arguments, expected maximum {}", *max));
+  }
+  for (std::size_t i = 0; i < args.size() && n > 0; ++i) {
+    const reflect::Type* t = params[std::min(i, n - 1)];
+    if (!canScan(t, args[i])) {
+      return errors::New(
+          fmt::format("cannot apply positional argument at index {}, expecting {}", i, t->text));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+errors::Error validateInput(const Cmd& cmd, const Config& conf, const ConfigValues& c, const Env& e,
+                            const CommandLine& cl) {
+  const reflect::Type* fn = signatureOf(cmd);
+  FieldMap fields = mapFields(fn);
+  if (auto err = validateKeyValues(fields, c.values, c.originalNames)) return err;
+  if (auto err = validateKeyValues(fields, e.values, e.originalNames)) return err;
+  if (auto err = validateOptions(cmd, conf, fields, cl.options)) return err;
+  return validatePositionalArgs(cmd, fn, cl.positional);
+}
+
+}  // namespace quarn::detail
