@@ -1,5 +1,6 @@
 // The float rules of scan_text.hpp: the accepted forms are validated here, the conversion to
 // the nearest value of the target width is left to std::from_chars.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -42,6 +43,38 @@ bool underscoreAllowed(std::string_view s, std::size_t i, bool previousIsDigit, 
   return previousIsDigit && i + 1 < s.size() && isDigitOf(s[i + 1], hex);
 }
 
+struct Exponent {
+  std::int64_t value;
+  bool underscores;
+  std::size_t end;  // the position after it
+};
+
+// The optional sign and the decimal digits of an exponent, from position `i` of `s`.
+std::optional<Exponent> readExponent(std::string_view s, std::size_t i) {
+  bool negative = i < s.size() && s[i] == '-';
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t start = i;
+  Exponent exponent{0, false, i};
+  bool previousIsDigit = false;
+  for (; i < s.size(); ++i) {
+    if (isDigitOf(s[i], false)) {
+      // Saturate: far beyond every finite width, and safe to add digit counts to.
+      exponent.value =
+          std::min<std::int64_t>(exponent.value * 10 + (s[i] - '0'), std::int64_t{1} << 40);
+      previousIsDigit = true;
+    } else if (s[i] == '_' && underscoreAllowed(s, i, previousIsDigit, false)) {
+      exponent.underscores = true;
+      previousIsDigit = false;
+    } else {
+      break;
+    }
+  }
+  if (i == start) return std::nullopt;
+  if (negative) exponent.value = -exponent.value;
+  exponent.end = i;
+  return exponent;
+}
+
 // Validates `s`, the text after the sign and the base prefix.
 std::optional<NumberForm> readNumberForm(std::string_view s, bool hex) {
   std::size_t i = 0;
@@ -67,36 +100,20 @@ std::optional<NumberForm> readNumberForm(std::string_view s, bool hex) {
   }
   if (digits == 0) return std::nullopt;
 
-  std::int64_t exponent = 0;
   bool hasExponent =
       i < s.size() && (hex ? (s[i] == 'p' || s[i] == 'P') : (s[i] == 'e' || s[i] == 'E'));
   if (hex && !hasExponent) return std::nullopt;
+  Exponent exponent{0, false, i};
   if (hasExponent) {
-    ++i;
-    bool negative = i < s.size() && s[i] == '-';
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t start = i;
-    previousIsDigit = false;
-    for (; i < s.size(); ++i) {
-      if (isDigitOf(s[i], false)) {
-        // Saturate: far beyond every finite width, and safe to add digit counts to.
-        exponent = std::min<std::int64_t>(exponent * 10 + (s[i] - '0'), std::int64_t{1} << 40);
-        previousIsDigit = true;
-      } else if (s[i] == '_' && underscoreAllowed(s, i, previousIsDigit, false)) {
-        underscores = true;
-        previousIsDigit = false;
-      } else {
-        break;
-      }
-    }
-    if (i == start) return std::nullopt;
-    if (negative) exponent = -exponent;
+    auto read = readExponent(s, i + 1);
+    if (!read) return std::nullopt;
+    exponent = *read;
   }
-  if (i != s.size()) return std::nullopt;
+  if (exponent.end != s.size()) return std::nullopt;
 
   std::int64_t lead = leadingIntegerDigits > 0 ? leadingIntegerDigits - 1 : -(fractionZeros + 1);
-  std::int64_t order = nonzero ? (hex ? 4 * lead : lead) + exponent : 0;
-  return NumberForm{s, hex, underscores, order};
+  std::int64_t order = nonzero ? (hex ? 4 * lead : lead) + exponent.value : 0;
+  return NumberForm{s, hex, underscores || exponent.underscores, order};
 }
 
 template <class T>
