@@ -1,0 +1,45 @@
+// The pieces of the Go module that runs one function: how a function text names its package,
+// the cache directory name, the module file and the generated main file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "errors/errors.hpp"
+
+namespace quarn::tools::detail {
+
+// The import path of the framework, written into generated main files and fetched with go get.
+std::string_view frameworkModulePath();
+
+struct FunctionName {
+  std::string pkg;         // import path; empty for a function of the main package
+  std::string expression;  // what the main file calls, qualified by the package name
+};
+
+// Splits "some/lib/mathx.Sum" into "some/lib/mathx" and "mathx.Sum". Fails with "function cannot
+// be identified" for a text whose last element has no dot but which has more than one element
+// before it.
+errors::Result<FunctionName> splitFunction(std::string_view function);
+
+// Whether `importPath` names a standard-library package: the go command tells them by a first
+// path element without a dot. Such a package belongs to no module, so there is nothing to get.
+bool isStandardPackage(std::string_view importPath);
+
+// The cache directory name of `function`: its 128-bit FNV-1 hash, URL-safe base64, 24
+// characters. Encoding into memory cannot fail, so there is no error to return.
+std::string functionHash(std::string_view function);
+
+// The nearest go.mod file at or above the absolute directory `wd`, walking lexical parents.
+std::optional<std::string> findGomod(std::string_view wd);
+
+// Copies `src` to `dst`, creating or truncating `dst` (mode 0666 before the umask).
+[[nodiscard]] errors::Error copyFile(const std::string& dst, const std::string& src);
+
+// Writes the main file that hands `expression` to the framework; `pkg` is imported unless
+// empty. The file ends with the closing brace, without a line end.
+[[nodiscard]] errors::Error printFile(const std::string& fn, std::string_view pkg,
+                                      std::string_view expression);
+
+}  // namespace quarn::tools::detail

@@ -1,0 +1,59 @@
+// Small owners of system resources and the error form of failed system calls, shared by the
+// tool's child-process and module-file code.
+#pragma once
+
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "errors/errors.hpp"
+
+namespace quarn::tools::detail {
+
+// Owns one file descriptor and closes it when dropped; errors from closing are ignored because
+// every caller has already finished (or abandoned) its reads and writes by then.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { close(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void close() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// "op path: reason", keeping `code` reachable for errors::Is.
+inline errors::Error pathError(std::string_view op, std::string_view path, std::error_code code) {
+  std::string message(op);
+  message += ' ';
+  message += path;
+  message += ": ";
+  message += code.message();
+  return errors::Error::System(code, std::move(message));
+}
+
+// The same for the errno of a failed system call.
+inline errors::Error pathError(std::string_view op, std::string_view path, int errnoValue) {
+  return pathError(op, path, std::error_code(errnoValue, std::generic_category()));
+}
+
+}  // namespace quarn::tools::detail

@@ -1,0 +1,140 @@
+#include "quarn/tools/internal/module.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+
+#include "quarn/tools/internal/hash.hpp"
+#include "quarn/tools/internal/system.hpp"
+
+#ifndef QUARN_MODULE_PATH
+#error "QUARN_MODULE_PATH must be defined by the build"
+#endif
+
+namespace quarn::tools::detail {
+
+namespace {
+
+// "%s; %w": the context and the cause's message, the cause reachable.
+errors::Error withCause(std::string context, const errors::Error& cause) {
+  context += "; ";
+  context += cause.message();
+  return errors::Error::Caused(std::move(context), cause);
+}
+
+// Writes pieces to a descriptor until the first failure, which it keeps.
+class StickyWriter {
+ public:
+  StickyWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+  void write(std::string_view text) {
+    while (error_.ok() && !text.empty()) {
+      ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error_ = pathError("write", path_, errno);
+        return;
+      }
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  const errors::Error& error() const { return error_; }
+
+ private:
+  int fd_;
+  std::string path_;
+  errors::Error error_;
+};
+
+Fd createFile(const std::string& path) {
+  return Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+}  // namespace
+
+std::string_view frameworkModulePath() { return QUARN_MODULE_PATH; }
+
+errors::Result<FunctionName> splitFunction(std::string_view function) {
+  auto slash = function.rfind('/');
+  std::string_view prefix = slash == std::string_view::npos ? "" : function.substr(0, slash);
+  std::string_view final = slash == std::string_view::npos ? function : function.substr(slash + 1);
+  auto dot = final.find('.');
+  if (dot == std::string_view::npos) {
+    if (prefix.find('/') != std::string_view::npos) {
+      return errors::New("function cannot be identified");
+    }
+    return FunctionName{"", std::string(final)};
+  }
+  std::string pkg(prefix);
+  if (!pkg.empty() || slash != std::string_view::npos) pkg += '/';
+  pkg += final.substr(0, dot);
+  return FunctionName{std::move(pkg), std::string(final)};
+}
+
+bool isStandardPackage(std::string_view importPath) {
+  auto first = importPath.substr(0, importPath.find('/'));
+  return first.find('.') == std::string_view::npos;
+}
+
+std::string functionHash(std::string_view function) {
+  auto hash = fnv1Hash128(function);
+  return base64Url(hash);
+}
+
+std::optional<std::string> findGomod(std::string_view wd) {
+  for (std::filesystem::path dir(wd);; dir = dir.parent_path()) {
+    std::string candidate = (dir / "go.mod").string();
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return candidate;
+    if (dir == dir.parent_path()) return std::nullopt;
+  }
+}
+
+errors::Error copyFile(const std::string& dst, const std::string& src) {
+  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return withCause("failed to open file: " + src, pathError("open", src, errno));
+  Fd out = createFile(dst);
+  if (!out.valid()) {
+    return withCause("failed to create file: " + dst, pathError("open", dst, errno));
+  }
+  StickyWriter writer(out.get(), dst);
+  std::array<char, 64 * 1024> buffer;
+  for (;;) {
+    ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      return withCause("failed to copy file " + src + " to " + dst, pathError("read", src, errno));
+    }
+    if (n == 0) return {};
+    writer.write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    if (writer.error())
+      return withCause("failed to copy file " + src + " to " + dst, writer.error());
+  }
+}
+
+errors::Error printFile(const std::string& fn, std::string_view pkg, std::string_view expression) {
+  Fd file = createFile(fn);
+  if (!file.valid()) return pathError("open", fn, errno);
+  StickyWriter writer(file.get(), fn);
+  writer.write("package main\n");
+  if (!pkg.empty()) {
+    writer.write("import \"");
+    writer.write(pkg);
+    writer.write("\"\n");
+  }
+  writer.write("import \"");
+  writer.write(frameworkModulePath());
+  writer.write("\"\n");
+  writer.write("func main() {\n");
+  writer.write("quarn.Exec(");
+  writer.write(expression);
+  writer.write(")\n");
+  writer.write("}");
+  return writer.error();
+}
+
+}  // namespace quarn::tools::detail

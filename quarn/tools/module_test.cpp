@@ -1,0 +1,161 @@
+#include "quarn/tools/internal/module.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "quarn/tools/internal/hash.hpp"
+#include "quarn/tools/internal/testsupport.hpp"
+
+namespace quarn::tools::detail {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+std::string hex(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  for (auto b : bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+TEST(FunctionHash, Fnv1Of128BitsInUrlSafeBase64) {
+  struct Case {
+    std::string function, fnv, hash;
+  } cases[] = {
+      // The empty text hashes to the offset basis itself.
+      {"", "6c62272e07bb014262b821756295c58d", "bGInLge7AUJiuCF1YpXFjQ=="},
+      {"a", "d228cb69101a8caf78912b704e4a141e", "0ijLaRAajK94kStwTkoUHg=="},
+      // Both URL-safe characters occur.
+      {"strings.ToUpper", "adc8bf3a88aaa76b976bf849e6c7d3a2", "rci_Ooiqp2uXa_hJ5sfTog=="},
+      {"some/lib/mathx.Sum", "b7a7f8fa808f59b7c28d4dfe5f23c289", "t6f4-oCPWbfCjU3-XyPCiQ=="},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hex(fnv1Hash128(c.function)), c.fnv) << c.function;
+    EXPECT_EQ(functionHash(c.function), c.hash) << c.function;
+  }
+}
+
+TEST(Base64Url, PadsEveryGroupToFourCharacters) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::string text;
+  } cases[] = {
+      {{}, ""},
+      {{'f'}, "Zg=="},
+      {{'f', 'o'}, "Zm8="},
+      {{'f', 'o', 'o'}, "Zm9v"},
+      {{0xfb, 0xff}, "-_8="},
+      {{0xff, 0xfe, 0xfd}, "__79"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base64Url(c.bytes), c.text) << c.text;
+}
+
+TEST(SplitFunction, ImportPathAndExpression) {
+  struct Case {
+    std::string function, pkg, expression, error;
+  } cases[] = {
+      {"some/lib/mathx.Sum", "some/lib/mathx", "mathx.Sum", ""},
+      {"strings.ToUpper", "strings", "strings.ToUpper", ""},
+      {"some/lib/mathx.Type.Method", "some/lib/mathx", "mathx.Type.Method", ""},
+      {"example.com/m/v2.F", "example.com/m/v2", "v2.F", ""},
+      {"Main", "", "Main", ""},
+      {"a/Main", "", "Main", ""},
+      {"/x.F", "/x", "x.F", ""},
+      {"a/b/Main", "", "", "function cannot be identified"},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    auto name = splitFunction(c.function);
+    EXPECT_EQ(name.error().message(), c.error) << c.function;
+    EXPECT_EQ(name->pkg, c.pkg) << c.function;
+    EXPECT_EQ(name->expression, c.expression) << c.function;
+  }
+}
+
+TEST(IsStandardPackage, FirstElementWithoutDot) {
+  struct Case {
+    std::string importPath;
+    bool standard;
+  } cases[] = {
+      {"strings", true},          {"net/http", true},      {"example.com/m", false},
+      {"quarn.dev/quarn", false}, {"some/lib.v2/x", true}, {"gopkg.in/yaml.v3", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isStandardPackage(c.importPath), c.standard) << c.importPath;
+}
+
+TEST(FindGomod, NearestFileAtOrAbove) {
+  TempDir tmp;
+  auto root = tmp.path();
+  writeFile(root / "m" / "go.mod", "module m\n");
+  std::filesystem::create_directories(root / "m" / "a" / "b");
+  std::filesystem::create_directories(root / "n" / "go.mod");  // a directory does not count
+  writeFile(root / "m" / "inner" / "go.mod", "module inner\n");
+  struct Case {
+    std::filesystem::path wd;
+    std::optional<std::string> found;
+  } cases[] = {
+      {root / "m", (root / "m" / "go.mod").string()},
+      {root / "m" / "a" / "b", (root / "m" / "go.mod").string()},
+      {root / "m" / "inner", (root / "m" / "inner" / "go.mod").string()},
+      {root / "n", std::nullopt},
+      {"/", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(findGomod(c.wd.string()), c.found) << c.wd;
+}
+
+TEST(CopyFile, CopiesAndReportsEachFailure) {
+  TempDir tmp;
+  auto src = (tmp.path() / "src").string();
+  auto dst = (tmp.path() / "dst").string();
+  std::string content(200000, 'x');
+  writeFile(src, content);
+  writeFile(dst, "older and longer than nothing");
+  ASSERT_FALSE(copyFile(dst, src));
+  EXPECT_EQ(readFile(dst), content);
+
+  auto missing = (tmp.path() / "missing").string();
+  auto e = copyFile(dst, missing);
+  EXPECT_EQ(e.message(), "failed to open file: " + missing + "; open " + missing +
+                             ": No such file or directory");
+  EXPECT_TRUE(errors::Is(e, std::errc::no_such_file_or_directory));
+
+  auto noDir = (tmp.path() / "no" / "dst").string();
+  e = copyFile(noDir, src);
+  EXPECT_EQ(e.message(),
+            "failed to create file: " + noDir + "; open " + noDir + ": No such file or directory");
+
+  auto dir = tmp.path().string();
+  e = copyFile(dst, dir);
+  EXPECT_EQ(e.message(),
+            "failed to copy file " + dir + " to " + dst + "; read " + dir + ": Is a directory");
+}
+
+TEST(PrintFile, ExactMainFile) {
+  const std::string framework = "import \"" + std::string(frameworkModulePath()) + "\"\n";
+  struct Case {
+    std::string pkg, expression, text;
+  } cases[] = {
+      {"some/lib/mathx", "mathx.Sum",
+       "package main\nimport \"some/lib/mathx\"\n" + framework +
+           "func main() {\nquarn.Exec(mathx.Sum)\n}"},
+      {"", "Main", "package main\n" + framework + "func main() {\nquarn.Exec(Main)\n}"},
+  };
+  TempDir tmp;
+  auto fn = (tmp.path() / "main.go").string();
+  writeFile(fn, std::string(1000, 'o'));  // truncated, not overwritten in place
+  for (const auto& c : cases) {
+    ASSERT_FALSE(printFile(fn, c.pkg, c.expression));
+    EXPECT_EQ(readFile(fn), c.text) << c.expression;
+  }
+  auto e = printFile((tmp.path() / "no" / "main.go").string(), "", "Main");
+  EXPECT_TRUE(errors::Is(e, std::errc::no_such_file_or_directory)) << e.message();
+}
+
+}  // namespace
+}  // namespace quarn::tools::detail
