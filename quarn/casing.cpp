@@ -16,20 +16,6 @@ ByteClass classify(char c) {
 
 bool isSeparator(char c) { return c == ' ' || c == '_' || c == '-' || c == '.'; }
 
-std::string_view trimSpace(std::string_view s) {
-  // One forward walk: trailing white space is only known as such once nothing else follows.
-  std::size_t begin = s.size(), end = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = utf8::decodeFront(s.substr(i));
-    if (!utf8::isSpace(c.codePoint)) {
-      if (begin == s.size()) begin = i;
-      end = i + c.size;
-    }
-    i += c.size;
-  }
-  return begin < end ? s.substr(begin, end - begin) : std::string_view();
-}
-
 bool isWordBoundary(ByteClass current, ByteClass next) {
   switch (current) {
     case ByteClass::upper:
@@ -47,7 +33,7 @@ bool isWordBoundary(ByteClass current, ByteClass next) {
 }  // namespace
 
 std::string toDelimited(std::string_view s, char delimiter) {
-  s = trimSpace(s);
+  s = utf8::trimSpace(s);
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {

@@ -33,4 +33,18 @@ bool isDecimalDigit(std::int32_t codePoint) {
   return utf8proc_category(codePoint) == UTF8PROC_CATEGORY_ND;
 }
 
+std::string_view trimSpace(std::string_view s) {
+  // One forward walk: trailing white space is only known as such once nothing else follows.
+  std::size_t begin = s.size(), end = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = utf8::decodeFront(s.substr(i));
+    if (!utf8::isSpace(c.codePoint)) {
+      if (begin == s.size()) begin = i;
+      end = i + c.size;
+    }
+    i += c.size;
+  }
+  return begin < end ? s.substr(begin, end - begin) : std::string_view();
+}
+
 }  // namespace quarn::detail::utf8

@@ -28,4 +28,7 @@ bool isLowerLetter(std::int32_t codePoint);
 // Category Nd.
 bool isDecimalDigit(std::int32_t codePoint);
 
+// `s` without White_Space characters at both ends.
+std::string_view trimSpace(std::string_view s);
+
 }  // namespace quarn::detail::utf8

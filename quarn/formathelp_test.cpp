@@ -1,0 +1,246 @@
+#include "quarn/formathelp.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+namespace {
+
+using quarn::detail::ArgumentSet;
+using quarn::detail::Doc;
+using quarn::detail::DocConfig;
+using quarn::detail::DocOption;
+using quarn::detail::Synopsis;
+
+const std::string environmentSection =
+    "Environment Variables\n"
+    "\n"
+    "Every command line option's value can also be provided as an environment variable. "
+    "Environment variable names need to use snake casing like foo_bar_baz or FOO_BAR_BAZ, or "
+    "other casing that doesn't include the '-' dash character. When both the environment "
+    "variable and the command line option is defined, the command line option overrides the "
+    "environment variable. Multiple values for the same environment variable can be defined by "
+    "concatenating the values with the ':' separator character. When overriding multiple values "
+    "with command line options, all the environment values of the same field are dropped.\n"
+    "\n"
+    "Example environment variable:\n"
+    "\n";
+
+const std::string configurationSection =
+    "Configuration Files\n"
+    "\n"
+    "Every command line option's value can also be provided as an entry in a configuration file. "
+    "Configuration file entries can use keys with different casings, e.g. snake case "
+    "foo_bar_baz, or kebab case foo-bar-baz. The keys of the entries can use a limited set of "
+    "characters: [a-zA-Z0-9_-], and the first character needs to be one of [a-zA-Z_]. Entry "
+    "values can consist of any characters, except for newline, control characters, \" (quote) "
+    "and \\ (backslash), or the values can be quoted, in which case they can consist of any "
+    "characters, spanning multiple lines, and only the \" (quote) and \\ (backslash) characters "
+    "need to be escaped by the \\ (backslash) character. Configuration files allow multiple "
+    "entries with the same key, when if the associated command line option also allows multiple "
+    "instances (marked with [*]). When an entry is defined multiple configuration files, the "
+    "effective value is overridden in the order of the definition of the possible config files "
+    "(see the listing order below). Entries in the config files are overridden by the "
+    "environment variables, when defined, and by the command line options when defined. Config "
+    "files marked as optional don't need to exist in the file system, but if they exist, then "
+    "they must contain valid configuration syntax which is quarn's flavor of .ini files "
+    "(" QUARN_CONFIG_SYNTAX_URL
+    ").\n"
+    "\n"
+    "Config files:\n"
+    "\n";
+
+const std::string subcommandUsage =
+    " <subcommand> [options or args...]\n"
+    "\n"
+    "(For the details about the available subcommands, see the according section below.)\n";
+
+const std::string optionsHeading =
+    "\n"
+    "Options\n"
+    "\n"
+    "[*]: accepts multiple instances of the same option\n"
+    "[b]: booelan flag, true or false, or no argument means true\n"
+    "\n";
+
+Doc command(std::string name, bool implemented) {
+  return Doc{.name = name,
+             .fullCommand = name,
+             .synopsis = Synopsis{.command = name},
+             .hasImplementation = implemented,
+             .hasHelpOption = implemented};
+}
+
+Doc helpChild() {
+  Doc help = command("help", false);
+  help.isHelp = true;
+  return help;
+}
+
+Doc groupWithoutImplementation() {
+  Doc doc = command("app", false);
+  Doc serve = command("serve", true);
+  serve.isDefault = true;
+  serve.description = "Serves files.";
+  serve.hasHelpSubcommand = true;
+  Doc zeta = command("zeta", true);
+  zeta.description = "Last one.\n";
+  Doc quiet = command("quiet", false);
+  doc.subcommands = {serve, helpChild(), zeta, quiet};
+  doc.synopsis.hasSubcommands = true;
+  return doc;
+}
+
+Doc toolWithEverything() {
+  Doc doc = command("tool", true);
+  doc.fullCommand = doc.synopsis.command = "outer tool";
+  doc.synopsis.hasOptions = true;
+  doc.synopsis.hasSubcommands = true;
+  doc.synopsis.arguments = ArgumentSet{.count = 1, .names = {"file"}};
+  doc.description = "Tool does 100% of the %s work.\n  Second line.\n\n\nNew paragraph.";
+  doc.options = {
+      DocOption{.name = "port", .description = "The port.\n", .shortNames = {"p"}},
+      DocOption{.name = "dry-run", .isBool = true},
+      DocOption{.name = "tag",
+                .description = "Tags.",
+                .shortNames = {"t"},
+                .isBool = true,
+                .acceptsMultiple = true},
+      DocOption{.name = "config", .description = "Config files.", .acceptsMultiple = true},
+  };
+  doc.subcommands = {helpChild()};
+  doc.configFiles = {
+      DocConfig{.optional = true, .fn = "/etc/tool/config"},
+      DocConfig{},
+      DocConfig{.fn = "/home/a/.tool/config"},
+      DocConfig{.fromOption = true},
+  };
+  return doc;
+}
+
+Doc variadic(int min, int max, bool isVariadic) {
+  Doc doc = command("sum", true);
+  doc.synopsis.arguments = ArgumentSet{.count = 2,
+                                       .names = {"base", "values"},
+                                       .variadic = isVariadic,
+                                       .minPositional = min,
+                                       .maxPositional = max};
+  return doc;
+}
+
+Doc boolFirstWithoutConfigFiles() {
+  Doc doc = command("run", true);
+  doc.synopsis.hasOptions = true;
+  doc.options = {DocOption{.name = "DryRun", .isBool = true}, DocOption{.name = "b"}};
+  return doc;
+}
+
+TEST(FormatHelp, Layouts) {
+  struct Case {
+    const char* what;
+    Doc doc;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"no implementation, no subcommands", command("app", false), "app\n"},
+      {"subcommands without implementation", groupWithoutImplementation(),
+       "app\n"
+       "\n"
+       "Synopsis\n"
+       "\n"
+       "app" +
+           subcommandUsage +
+           "\n"
+           "Subcommands\n"
+           "\n"
+           "help           : Show this help.\n"
+           "quiet          \n"
+           "serve (default): Serves files. - For help, see: app serve help\n"
+           "zeta           : Last one. - For help, see: app zeta --help\n"},
+      {"implementation, subcommands, options and configuration files", toolWithEverything(),
+       "outer tool\n"
+       "\n"
+       "Synopsis\n"
+       "\n"
+       "outer tool [options ...] file\n"
+       "outer tool" +
+           subcommandUsage +
+           "\n"
+           "Tool does 100% of the %s work. Second line.\n"
+           "\n"
+           "New paragraph.\n" +
+           optionsHeading +
+           "--config [*]     : Config files.\n"
+           "--dry-run [b]    \n"
+           "--port, -p       : The port.\n"
+           "\n"
+           "\n"
+           "--tag, -t [*] [b]: Tags.\n"
+           "\n"
+           "Subcommands\n"
+           "\n"
+           "help: Show this help.\n" +
+           environmentSection + "port=42\n" + configurationSection +
+           "/etc/tool/config (optional)\n"
+           "/home/a/.tool/config\n"
+           "zero or more configuration files defined by the --config option\n"
+           "\n"
+           "Example configuration entry:\n"
+           "\n"
+           "# default for --port\n"
+           "port = 42\n"},
+      {"variadic with a minimum", variadic(1, 0, true),
+       "sum\n\nSynopsis\n\nsum base values... min 1 arguments\n"},
+      {"variadic with both bounds", variadic(1, 3, true),
+       "sum\n\nSynopsis\n\nsum base values... min 1 arguments max 3 arguments\n"},
+      {"bounds of a fixed command stay hidden", variadic(2, 3, false),
+       "sum\n\nSynopsis\n\nsum base values\n"},
+      {"options without configuration files", boolFirstWithoutConfigFiles(),
+       "run\n\nSynopsis\n\nrun [options ...]\n" + optionsHeading +
+           "--DryRun [b]\n"
+           "--b         \n" +
+           environmentSection + "dry_run=true\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    EXPECT_TRUE(quarn::detail::formatHelp(out, c.doc).ok()) << c.what;
+    EXPECT_EQ(out.str(), c.want) << c.what;
+  }
+}
+
+// Accepts `capacity` bytes, then refuses every write.
+class FullBuffer : public std::streambuf {
+ public:
+  explicit FullBuffer(std::size_t capacity) : capacity_(capacity) {}
+  std::string written;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::size_t take = std::min(capacity_ - written.size(), static_cast<std::size_t>(n));
+    written.append(s, take);
+    return static_cast<std::streamsize>(take);
+  }
+
+ private:
+  std::size_t capacity_;
+};
+
+TEST(FormatHelp, FirstWriteErrorEndsTheOutput) {
+  std::ostringstream complete;
+  ASSERT_TRUE(quarn::detail::formatHelp(complete, toolWithEverything()).ok());
+  for (std::size_t capacity : {0, 5, 40}) {
+    FullBuffer buffer(capacity);
+    std::ostream out(&buffer);
+    EXPECT_FALSE(quarn::detail::formatHelp(out, toolWithEverything()).ok()) << capacity;
+    EXPECT_EQ(buffer.written, complete.str().substr(0, capacity));
+  }
+}
+
+}  // namespace
