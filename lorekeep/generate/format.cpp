@@ -1,0 +1,154 @@
+#include "lorekeep/generate/format.hpp"
+
+#include <utf8proc.h>
+
+namespace lorekeep::generate {
+namespace {
+
+// Go's notion of printable: letters, marks, numbers, punctuation, symbols and the ASCII space.
+bool isPrint(utf8proc_int32_t r) {
+  if (r == ' ') return true;
+  switch (utf8proc_category(r)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+    case UTF8PROC_CATEGORY_PC:
+    case UTF8PROC_CATEGORY_PD:
+    case UTF8PROC_CATEGORY_PS:
+    case UTF8PROC_CATEGORY_PE:
+    case UTF8PROC_CATEGORY_PI:
+    case UTF8PROC_CATEGORY_PF:
+    case UTF8PROC_CATEGORY_PO:
+    case UTF8PROC_CATEGORY_SM:
+    case UTF8PROC_CATEGORY_SC:
+    case UTF8PROC_CATEGORY_SK:
+    case UTF8PROC_CATEGORY_SO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void hex(std::string& out, std::string_view prefix, unsigned long value, int digits) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xf];
+}
+
+// Writes to the stream until the first failure, which sticks.
+class Writer {
+ public:
+  explicit Writer(std::ostream& w) : w_(w) {}
+
+  void write(std::string_view text) {
+    if (err_) return;
+    w_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!w_) err_ = errors::New("failed to write registry source");
+  }
+
+  errors::Error error() const { return err_; }
+
+ private:
+  std::ostream& w_;
+  errors::Error err_;
+};
+
+}  // namespace
+
+std::string quoteGo(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = bytes[i];
+    if (c < 0x80) {
+      ++i;
+      switch (c) {
+        case '"':
+          out += "\\\"";
+          continue;
+        case '\\':
+          out += "\\\\";
+          continue;
+        case '\a':
+          out += "\\a";
+          continue;
+        case '\b':
+          out += "\\b";
+          continue;
+        case '\f':
+          out += "\\f";
+          continue;
+        case '\n':
+          out += "\\n";
+          continue;
+        case '\r':
+          out += "\\r";
+          continue;
+        case '\t':
+          out += "\\t";
+          continue;
+        case '\v':
+          out += "\\v";
+          continue;
+        default:
+          break;
+      }
+      if (c < ' ' || c == 0x7f) {
+        hex(out, "\\x", c, 2);
+      } else {
+        out += static_cast<char>(c);
+      }
+      continue;
+    }
+    utf8proc_int32_t r;
+    utf8proc_ssize_t n =
+        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &r);
+    if (n <= 0) {
+      hex(out, "\\x", c, 2);
+      ++i;
+      continue;
+    }
+    if (isPrint(r)) {
+      out.append(text.substr(i, static_cast<size_t>(n)));
+    } else if (r < 0x10000) {
+      hex(out, "\\u", static_cast<unsigned long>(r), 4);
+    } else {
+      hex(out, "\\U", static_cast<unsigned long>(r), 8);
+    }
+    i += static_cast<size_t>(n);
+  }
+  out += '"';
+  return out;
+}
+
+errors::Error format(std::ostream& w, std::string_view packageName, const DocMap& docs) {
+  Writer out(w);
+  out.write("package ");
+  out.write(packageName);
+  out.write("\nimport ");
+  out.write(quoteGo(LOREKEEP_MODULE_PATH));
+  out.write("\nfunc init() {\n");
+  std::string line;
+  for (const auto& [key, value] : docs) {
+    line = "lorekeep.Register(";
+    line += quoteGo(key);
+    line += ", ";
+    line += quoteGo(value);
+    line += ")\n";
+    out.write(line);
+  }
+  out.write("}");
+  return out.error();
+}
+
+}  // namespace lorekeep::generate

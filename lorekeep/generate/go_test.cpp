@@ -1,0 +1,126 @@
+// Compiles generated registry files with the real go command against a stand-in registry
+// module, and checks that the compiled program registers every entry unchanged.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "lorekeep/generate/generate.hpp"
+#include "lorekeep/generate/test_env.hpp"
+
+namespace lorekeep::generate {
+namespace {
+
+using testing::ScopedCwd;
+using testing::ScopedEnv;
+using testing::testdata;
+namespace fs = std::filesystem;
+
+// Runs a shell command; its standard output and whether it exited with 0.
+std::pair<std::string, bool> run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {"", false};
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return {out, ::pclose(pipe) == 0};
+}
+
+// "len:key len:value" records as the Go program below prints them.
+DocMap parseDump(const std::string& dump) {
+  DocMap out;
+  size_t pos = 0;
+  auto field = [&]() {
+    size_t colon = dump.find(':', pos);
+    size_t n = std::stoul(dump.substr(pos, colon - pos));
+    std::string text = dump.substr(colon + 1, n);
+    pos = colon + 1 + n;
+    return text;
+  };
+  while (pos < dump.size()) {
+    std::string key = field();
+    out[key] = field();
+  }
+  return out;
+}
+
+constexpr std::string_view kMain = R"(package main
+
+import (
+	"fmt"
+	"sort"
+
+	"LOREKEEP"
+)
+
+func main() {
+	keys := make([]string, 0, len(lorekeep.Entries))
+	for k := range lorekeep.Entries {
+		keys = append(keys, k)
+	}
+	sort.Strings(keys)
+	for _, k := range keys {
+		fmt.Printf("%d:%s%d:%s", len(k), k, len(lorekeep.Entries[k]), lorekeep.Entries[k])
+	}
+}
+)";
+
+std::string withModulePath(std::string_view text) {
+  std::string out(text);
+  for (size_t at; (at = out.find("LOREKEEP")) != std::string::npos;) {
+    out.replace(at, 8, LOREKEEP_MODULE_PATH);
+  }
+  return out;
+}
+
+TEST(GoCompileTest, RegistersEveryEntryUnchanged) {
+  auto [goroot, hasGo] = run("go env GOROOT 2>/dev/null");
+  if (!hasGo || goroot.empty()) GTEST_SKIP() << "go is not installed";
+  goroot.pop_back();
+
+  const fs::path dir =
+      fs::temp_directory_path() / ("registry_roundtrip_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "lorekeep");
+  std::ofstream(dir / "go.mod") << withModulePath(
+      "module roundtrip\n\ngo 1.19\n\nrequire LOREKEEP v0.0.0\n\nreplace LOREKEEP => ./lorekeep\n");
+  std::ofstream(dir / "lorekeep/go.mod") << withModulePath("module LOREKEEP\n\ngo 1.19\n");
+  std::ofstream(dir / "lorekeep/lorekeep.go")
+      << "package lorekeep\n\nvar Entries = map[string]string{}\n\n"
+         "func Register(path, doc string) { Entries[path] = doc }\n";
+  std::ofstream(dir / "main.go") << withModulePath(kMain);
+
+  struct Source {
+    std::string file, wd;
+    std::vector<std::string> paths;
+  } sources[] = {
+      {"std_registry.go", dir.string(), {"fmt", "net/http"}},
+      {"fixture_registry.go", testdata("fixture"), {"example.com/fixture", "example.com/dep"}},
+  };
+  ScopedEnv env{{"GOROOT", goroot}, {"GOMODCACHE", testdata("modcache")}};
+  DocMap want;
+  for (const Source& source : sources) {
+    ScopedCwd cwd(source.wd);
+    ASSERT_TRUE(cwd.ok());
+    auto docs = generate(initOptions(), source.paths);
+    ASSERT_TRUE(docs.ok()) << docs.error().message();
+    want.insert(docs->begin(), docs->end());
+    std::ofstream file(dir / source.file);
+    auto err = GenerateRegistry(file, "main", source.paths);
+    ASSERT_TRUE(err.ok()) << err.message();
+  }
+  EXPECT_GT(want.count("fmt.Println"), 0u);
+  EXPECT_GT(want.count("net/http.Client.Do"), 0u);
+
+  auto [dump, ok] = run("cd '" + dir.string() +
+                        "' && GOFLAGS=-mod=mod GOPROXY=off GOWORK=off GONOSUMDB='*' "
+                        "GOTOOLCHAIN=local go run . 2>&1");
+  ASSERT_TRUE(ok) << dump;
+  EXPECT_EQ(parseDump(dump), want);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lorekeep::generate

@@ -1,0 +1,79 @@
+#include "lorekeep/generate/packages.hpp"
+
+#include <algorithm>
+
+#include "gosource/parsedir.hpp"
+#include "gosource/path.hpp"
+
+namespace lorekeep::generate {
+
+std::pair<std::string, std::string> splitGopath(std::string_view path) {
+  size_t slash = path.rfind('/');
+  size_t lastStart = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = path.find('.', lastStart);
+  if (dot == std::string_view::npos) return {std::string(path), ""};
+  return {std::string(path.substr(0, dot)), std::string(path.substr(dot + 1))};
+}
+
+std::vector<std::string> packagePaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> out;
+  for (const std::string& path : paths) {
+    std::string pkg = splitGopath(path).first;
+    if (std::find(out.begin(), out.end(), pkg) == out.end()) out.push_back(std::move(pkg));
+  }
+  return out;
+}
+
+std::vector<std::string> collectGoDirs(const Options& options) {
+  if (options.goroot.empty()) return {};
+  return {gosource::JoinPath(options.goroot, "src"),
+          gosource::JoinPath(gosource::JoinPath(options.goroot, "src"), "cmd")};
+}
+
+errors::Result<std::vector<gosource::LocatedPackage>> importPackages(
+    const Options& options, const std::vector<std::string>& dirs,
+    const std::vector<std::string>& importPaths) {
+  const gosource::LocateContext ctx{gosource::HostBuildContext(options.goroot), options.goroot,
+                                    modCache()};
+  std::vector<gosource::LocatedPackage> out;
+  for (const std::string& path : importPaths) {
+    std::vector<std::string_view> from;
+    if (options.modules) {
+      for (const auto& [key, dir] : *options.modules) {
+        std::string_view modulePath = std::string_view(key).substr(0, key.find('@'));
+        if (path.starts_with(modulePath)) from.push_back(dir);
+      }
+    }
+    from.insert(from.end(), dirs.begin(), dirs.end());
+    bool found = false;
+    for (std::string_view dir : from) {
+      auto pkg = gosource::Locate(ctx, path, dir);
+      if (pkg.ok()) {
+        out.push_back(std::move(*pkg));
+        found = true;
+        break;
+      }
+    }
+    if (!found) return errors::New("failed to import package for " + path);
+  }
+  return out;
+}
+
+errors::Result<ParsedPackages> parsePackages(
+    const std::vector<gosource::LocatedPackage>& packages) {
+  ParsedPackages out;
+  for (const gosource::LocatedPackage& located : packages) {
+    auto parserInclude = [&](std::string_view name) {
+      return std::binary_search(located.files.begin(), located.files.end(), name);
+    };
+    auto parsed = gosource::ParseDir(located.dir, parserInclude);
+    if (!parsed.ok()) {
+      return errors::Wrap(parsed.error(), "failed to parse package " + located.name);
+    }
+    auto& list = out[located.importPath];
+    for (gosource::Package& pkg : *parsed) list.push_back(std::move(pkg));
+  }
+  return out;
+}
+
+}  // namespace lorekeep::generate
