@@ -22,6 +22,15 @@ reflect::Value unpack(reflect::Value v) {
 }
 
 bool isStruct(const Type* t) { return unpack(t)->kind == Kind::Record; }
+bool isScalar(const Type* t) {
+  Kind k = t->kind;
+  return k == Kind::Bool || reflect::isSignedInteger(k) ||
+         (reflect::isUnsignedInteger(k) && k != Kind::Uintptr) || reflect::isFloat(k) ||
+         k == Kind::String;
+}
+
+bool isEmptyInterface(const Type* t) { return t->kind == Kind::Interface && t->methods.empty(); }
+
 bool isReader(const Type* t) { return unpack(t) == reflect::typeOf<std::istream>(); }
 bool isWriter(const Type* t) { return unpack(t) == reflect::typeOf<std::ostream>(); }
 
@@ -62,12 +71,6 @@ bool takesVariadic(const Type* fn) {
 
 namespace {
 
-bool isOptionScalar(Kind kind) {
-  return kind == Kind::Bool || reflect::isSignedInteger(kind) ||
-         (reflect::isUnsignedInteger(kind) && kind != Kind::Uintptr) || reflect::isFloat(kind) ||
-         kind == Kind::String;
-}
-
 // Adds `field` to `merged`, replacing a field of the same name in its place, so that the order
 // stays that of first appearance while the later field wins.
 void mergeField(std::vector<Field>& merged, Field field) {
@@ -87,7 +90,7 @@ errors::Result<std::vector<Field>> recordFields(const TypeSet& visited, const Ty
     bool many = acceptsMultiple(member.type);
     const Type* ft = unpack(member.type);
     std::string name = kebabCase(member.name);
-    if (isOptionScalar(ft->kind) || (ft->kind == Kind::Interface && ft->methods.empty())) {
+    if (isScalar(ft) || isEmptyInterface(ft)) {
       plain.push_back(Field{name, {member.name}, ft, many});
     } else if (ft->kind == Kind::Record) {
       if (visited.contains(ft)) {
@@ -155,7 +158,7 @@ bool compatibleTypes(const Type* a, const Type* b) {
          (reflect::isSignedInteger(x) && reflect::isSignedInteger(y)) ||
          (reflect::isUnsignedInteger(x) && reflect::isUnsignedInteger(y)) ||
          (reflect::isFloat(x) && reflect::isFloat(y)) || (x == Kind::String && y == Kind::String) ||
-         (x == Kind::Interface && y == Kind::Interface && a->methods.empty() && b->methods.empty());
+         (isEmptyInterface(a) && isEmptyInterface(b));
 }
 
 bool acceptsMultiple(const Type* t) {

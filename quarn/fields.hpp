@@ -39,6 +39,10 @@ const reflect::Type* unpack(const reflect::Type* t,
 reflect::Value unpack(reflect::Value v);
 
 bool isStruct(const reflect::Type* t);
+// The kinds a text converts to: bool, the integers but uintptr, the floats and string.
+bool isScalar(const reflect::Type* t);
+// An interface without methods, which accepts any value.
+bool isEmptyInterface(const reflect::Type* t);
 // Only the reader and writer interfaces themselves count, not types implementing them.
 bool isReader(const reflect::Type* t);
 bool isWriter(const reflect::Type* t);
