@@ -1,0 +1,206 @@
+// The driver: prepares the tree, selects the command and runs the stages in their fixed order.
+#include "quarn/exec.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <ostream>
+
+#include "quarn/apply.hpp"
+#include "quarn/casing.hpp"
+#include "quarn/command.hpp"
+#include "quarn/commandline.hpp"
+#include "quarn/env.hpp"
+#include "quarn/fields.hpp"
+#include "quarn/input.hpp"
+#include "quarn/stages.hpp"
+
+namespace quarn::detail {
+
+namespace {
+
+// The live process environment, which steers the framework itself (not the program's options).
+std::string_view processVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// A signed decimal integer; anything else, the empty text included, is 0.
+int markdownLevel(std::string_view s) {
+  if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
+  int level = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), level);
+  return ec == std::errc() && end == s.data() + s.size() ? level : 0;
+}
+
+std::string joined(const std::vector<std::string>& path) {
+  std::string text;
+  for (const std::string& name : path) {
+    if (!text.empty()) text += ' ';
+    text += name;
+  }
+  return text;
+}
+
+std::vector<std::string> boolFieldNames(const Cmd& cmd) {
+  std::vector<std::string> names;
+  if (const reflect::Type* fn = signatureOf(cmd)) {
+    for (const Field& f : boolFields(fields(structParameters(fn)))) names.push_back(f.name);
+  }
+  return names;
+}
+
+// One run after the tree is prepared; each failure is reported here and ends the run.
+class Run {
+ public:
+  Run(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)>& exit,
+      const Config& conf)
+      : in_(in), out_(out), err_(err), exit_(exit), conf_(conf) {}
+
+  void generate(const Cmd& tree, std::string_view format) {
+    const Stages& stage = stages();
+    errors::Error err;
+    if (format == "man") {
+      if (!connected(stage.generateMan, "manual page generation")) return;
+      err = stage.generateMan(out_, tree, conf_);
+    } else {
+      if (!connected(stage.generateMarkdown, "markdown generation")) return;
+      err = stage.generateMarkdown(out_, tree, conf_,
+                                   markdownLevel(processVariable("quarnmarkdownlevel")));
+    }
+    if (err) fail(err.message());
+  }
+
+  void run(const Cmd& tree, const std::vector<std::string>& env,
+           const std::vector<std::string>& args) {
+    Env e = readEnv(tree.name, env);
+    Selection s = selectCommand(tree, {args.begin() + (args.empty() ? 0 : 1), args.end()});
+    if (s.cmd.helpRequested) return help(s);
+    if (!s.cmd.impl.hasValue()) return failWithHint("subcommand not specified", s);
+
+    CommandLine cl = readArgs(boolOptions(boolFieldNames(s.cmd), s.cmd.shortForms), s.rest);
+    if (hasHelpOption(hasCustomHelpOption(s.cmd), s.cmd.shortForms, cl.options)) return help(s);
+
+    const Stages& stage = stages();
+    if (!connected(stage.readConfig, "configuration loading")) return;
+    auto c = stage.readConfig(s.cmd, cl, conf_);
+    if (!c.ok()) {
+      // The only message of the driver without a line end.
+      err_ << "configuration error: " << c.error().message();
+      return exit_(1);
+    }
+    if (auto err = validateInput(s.cmd, conf_, *c, e, cl)) return failWithHint(err.message(), s);
+    auto results = apply(in_, out_, s.cmd, *c, e, cl);
+    if (!results.ok()) return fail(results.error().message());
+    if (!connected(stage.printOutput, "result printing")) return;
+    if (auto err = stage.printOutput(out_, *results)) return fail(err.message());
+  }
+
+ private:
+  void help(const Selection& s) {
+    const Stages& stage = stages();
+    if (!connected(stage.showHelp, "help output")) return;
+    if (auto err = stage.showHelp(out_, s.cmd, s.path, conf_)) fail(err.message());
+  }
+
+  // An unconnected stage ends the run as a failure, never as a pretended success.
+  template <class Stage>
+  bool connected(const Stage& stage, std::string_view what) {
+    if (stage) return true;
+    fail("internal error: " + std::string(what) + " not connected");
+    return false;
+  }
+
+  void fail(const std::string& message) {
+    err_ << message << '\n';
+    exit_(1);
+  }
+
+  void failWithHint(const std::string& message, const Selection& s) {
+    err_ << message << '\n';
+    suggestHelp(err_, s.cmd, s.path);
+    exit_(1);
+  }
+
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::function<void(int)>& exit_;
+  const Config& conf_;
+};
+
+}  // namespace
+
+void exec(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
+          Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args) {
+  cmd = insertHelp(std::move(cmd));
+  cmd.name = programName(args.empty() ? std::string() : args.front());
+  if (auto invalid = validateCommand(cmd, conf)) throw ProgrammingError(invalid.message());
+
+  Run run(in, out, err, exit, conf);
+  std::string_view generate = processVariable("quarngenerate");
+  if (generate == "man" || generate == "markdown") return run.generate(cmd, generate);
+  run.run(cmd, env, args);
+}
+
+Cmd insertHelp(Cmd cmd) {
+  bool hasHelp = false;
+  for (Cmd& child : cmd.subcommands) {
+    hasHelp = hasHelp || child.name == "help";
+    child = insertHelp(std::move(child));
+  }
+  if (!hasHelp) cmd.subcommands.push_back(Cmd{.name = "help", .isHelp = true});
+  return cmd;
+}
+
+std::string programName(const std::string& programPath) {
+  auto slash = programPath.rfind('/');
+  return kebabCase(slash == std::string::npos ? programPath : programPath.substr(slash + 1));
+}
+
+Selection selectCommand(const Cmd& cmd, std::vector<std::string> args) {
+  const Cmd* child = args.empty() ? nullptr : subcommand(cmd, args.front());
+  if (!child) return Selection{defaultCommand(cmd), {cmd.name}, std::move(args)};
+  args.erase(args.begin());
+  if (child->isHelp) {
+    Selection help{cmd, {cmd.name}, std::move(args)};
+    help.cmd.helpRequested = true;
+    return help;
+  }
+  Selection below = selectCommand(*child, std::move(args));
+  below.path.insert(below.path.begin(), cmd.name);
+  return below;
+}
+
+const Cmd& defaultCommand(const Cmd& cmd) {
+  if (cmd.impl.hasValue()) return cmd;
+  for (const Cmd& child : cmd.subcommands) {
+    if (child.isDefault) return child;
+  }
+  return cmd;
+}
+
+const Cmd* subcommand(const Cmd& cmd, std::string_view name) {
+  for (const Cmd& child : cmd.subcommands) {
+    if (child.name == name) return &child;
+  }
+  return nullptr;
+}
+
+bool hasHelpSubcommand(const Cmd& cmd) {
+  for (const Cmd& child : cmd.subcommands) {
+    if (child.isHelp) return true;
+  }
+  return false;
+}
+
+bool hasCustomHelpOption(const Cmd& cmd) { return mapFields(signatureOf(cmd)).contains("help"); }
+
+void suggestHelp(std::ostream& out, const Cmd& cmd, const std::vector<std::string>& path) {
+  if (hasHelpSubcommand(cmd)) {
+    out << "Show help:\n" << joined(path) << " help\n";
+  } else if (!hasCustomHelpOption(cmd)) {
+    out << "Show help:\n" << joined(path) << " --help\n";
+  }
+}
+
+}  // namespace quarn::detail

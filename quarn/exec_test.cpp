@@ -1,0 +1,266 @@
+#include "quarn/exec.hpp"
+
+#include "quarn/stages.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+namespace app {
+
+struct Opts {
+  bool Verbose = false;
+};
+BOOST_DESCRIBE_STRUCT(Opts, (), (Verbose))
+
+struct HelpOpts {
+  bool Help = false;
+};
+BOOST_DESCRIBE_STRUCT(HelpOpts, (), (Help))
+
+void run(Opts) {}
+void helpful(HelpOpts) {}
+
+}  // namespace app
+
+namespace {
+
+using namespace quarn;
+using namespace quarn::detail;
+
+struct Outcome {
+  std::string out, err;
+  std::optional<int> status;  // empty: exit was not called
+  std::string unread;         // what the driver left of standard input
+};
+
+Outcome run(Cmd tree, std::vector<std::string> args, Config conf = {}) {
+  std::istringstream in("input");
+  std::ostringstream out, err;
+  Outcome o;
+  exec(
+      in, out, err, [&](int status) { o.status = status; }, std::move(tree), std::move(conf), {},
+      std::move(args));
+  o.out = out.str();
+  o.err = err.str();
+  o.unread = std::string(std::istreambuf_iterator<char>(in), {});
+  return o;
+}
+
+TEST(Driver, NamesTheRootAfterTheProgramFile) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/local/bin/my_tool", "my-tool"},
+      {"prog", "prog"},
+      {"./MyTool", "my-tool"},
+      {"/usr/bin/", ""},
+      {"a/b.c/Zz", "zz"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(programName(path), name) << path;
+
+  // The name a program gives its root is never used.
+  auto o = run(Command("ignored"), {"/opt/x/my_tool"});
+  EXPECT_EQ(o.err, "subcommand not specified\nShow help:\nmy-tool help\n");
+}
+
+TEST(Driver, InsertsHelpWhereNoChildIsNamedHelp) {
+  Cmd own = Command("help", app::run);
+  Cmd tree = insertHelp(Command("r", Command("a", Command("b")), Command("c", own)));
+  ASSERT_EQ(tree.subcommands.size(), 3u);
+  EXPECT_TRUE(tree.subcommands[2].isHelp);
+  const Cmd& a = tree.subcommands[0];
+  ASSERT_EQ(a.subcommands.size(), 2u);
+  EXPECT_TRUE(a.subcommands[1].isHelp);
+  EXPECT_EQ(a.subcommands[0].subcommands.size(), 1u);
+  EXPECT_TRUE(a.subcommands[0].subcommands[0].isHelp);
+  EXPECT_TRUE(a.subcommands[1].subcommands.empty());
+
+  // A program's own help child stays an ordinary child and gets no second one beside it.
+  const Cmd& c = tree.subcommands[1];
+  ASSERT_EQ(c.subcommands.size(), 1u);
+  EXPECT_FALSE(c.subcommands[0].isHelp);
+  EXPECT_TRUE(c.subcommands[0].subcommands[0].isHelp);
+}
+
+TEST(Driver, SelectsByLeadingArguments) {
+  Cmd tree = insertHelp(Command("root", Command("a", app::run, Command("b", app::run)),
+                                Default(Command("d", app::run)), Command("x", app::run)));
+  Cmd noDefault = insertHelp(Command("root", Command("a", app::run)));
+  Cmd withImpl = insertHelp(Command("root", app::run, Command("a", app::run)));
+  struct Case {
+    const Cmd* tree;
+    std::vector<std::string> args;
+    std::string selected;
+    bool helpRequested;
+    std::vector<std::string> path, rest;
+  };
+  const Case cases[] = {
+      {&tree, {}, "d", false, {"root"}, {}},
+      {&tree, {"word", "a"}, "d", false, {"root"}, {"word", "a"}},
+      {&tree, {"help", "anything"}, "root", true, {"root"}, {"anything"}},
+      {&tree, {"a", "b", "help"}, "b", true, {"root", "a", "b"}, {}},
+      {&tree, {"a", "b", "--x", "y"}, "b", false, {"root", "a", "b"}, {"--x", "y"}},
+      {&tree, {"a", "--x", "b"}, "a", false, {"root", "a"}, {"--x", "b"}},
+      {&tree, {"--", "help"}, "d", false, {"root"}, {"--", "help"}},
+      {&tree, {"A"}, "d", false, {"root"}, {"A"}},
+      {&noDefault, {"b"}, "root", false, {"root"}, {"b"}},
+      {&withImpl, {"b"}, "root", false, {"root"}, {"b"}},
+      {&withImpl, {"a"}, "a", false, {"root", "a"}, {}},
+  };
+  for (const auto& c : cases) {
+    std::string what = ::testing::PrintToString(c.args);
+    Selection s = selectCommand(*c.tree, c.args);
+    EXPECT_EQ(s.cmd.name, c.selected) << what;
+    EXPECT_EQ(s.cmd.helpRequested, c.helpRequested) << what;
+    EXPECT_EQ(s.path, c.path) << what;
+    EXPECT_EQ(s.rest, c.rest) << what;
+  }
+}
+
+TEST(Driver, HelpHintByHowHelpIsReached) {
+  struct Case {
+    const char* what;
+    Cmd cmd;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {"inserted help child", insertHelp(Command("b", app::run)), "Show help:\nr a b help\n"},
+      {"own child named help", insertHelp(Command("b", app::run, Command("help"))),
+       "Show help:\nr a b --help\n"},
+      {"own child and own help option", insertHelp(Command("b", app::helpful, Command("help"))),
+       ""},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    suggestHelp(out, c.cmd, {"r", "a", "b"});
+    EXPECT_EQ(out.str(), c.hint) << c.what;
+  }
+  EXPECT_TRUE(hasCustomHelpOption(Command("h", app::helpful)));
+  EXPECT_FALSE(hasCustomHelpOption(Command("h", app::run)));
+  EXPECT_FALSE(hasCustomHelpOption(Command("h")));
+}
+
+TEST(Driver, ReportsACommandWithoutImplementation) {
+  struct Case {
+    const char* what;
+    Cmd tree;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"bare root",
+       Command("x"),
+       {"/bin/prog"},
+       "subcommand not specified\nShow help:\nprog help\n"},
+      {"no argument names a child",
+       Command("x", Command("a", app::run)),
+       {"prog", "b", "--v"},
+       "subcommand not specified\nShow help:\nprog help\n"},
+      {"default child without implementation",
+       Command("x", Default(Command("d"))),
+       {"prog", "w"},
+       "subcommand not specified\nShow help:\nprog help\n"},
+      {"inner group",
+       Command("x", Command("grp", Command("a", app::run))),
+       {"prog", "grp"},
+       "subcommand not specified\nShow help:\nprog grp help\n"},
+      {"group with its own help child",
+       Command("x", Command("grp", Command("help", app::run))),
+       {"prog", "grp"},
+       "subcommand not specified\nShow help:\nprog grp --help\n"},
+  };
+  for (const auto& c : cases) {
+    auto o = run(c.tree, c.args);
+    EXPECT_EQ(o.err, c.err) << c.what;
+    EXPECT_EQ(o.out, "") << c.what;
+    EXPECT_EQ(o.status, 1) << c.what;
+  }
+}
+
+TEST(Driver, ShowsHelpOfTheSelectedCommand) {
+  Cmd tree = Command("x", Command("a", app::run, Command("b", app::run)));
+  Cmd prepared = insertHelp(tree);
+  prepared.name = "prog";
+  struct Case {
+    std::vector<std::string> args;
+    const Cmd* cmd;
+    std::vector<std::string> path;
+  };
+  const Cmd& a = prepared.subcommands[0];
+  const Cmd& b = a.subcommands[0];
+  const Case cases[] = {
+      {{"/bin/prog", "help"}, &prepared, {"prog"}},
+      {{"/bin/prog", "help", "anything"}, &prepared, {"prog"}},
+      {{"/bin/prog", "a", "b", "help"}, &b, {"prog", "a", "b"}},
+      {{"/bin/prog", "a", "--help"}, &a, {"prog", "a"}},
+      {{"/bin/prog", "a", "b", "-h", "--verbose"}, &b, {"prog", "a", "b"}},
+  };
+  for (const auto& c : cases) {
+    std::string what = ::testing::PrintToString(c.args);
+    std::ostringstream want;
+    ASSERT_FALSE(stages().showHelp(want, *c.cmd, c.path, {}));
+    auto o = run(tree, c.args);
+    EXPECT_FALSE(o.out.empty()) << what;
+    EXPECT_EQ(o.out, want.str()) << what;
+    EXPECT_EQ(o.err, "") << what;
+    EXPECT_EQ(o.status, std::nullopt) << what;
+  }
+}
+
+TEST(Driver, GenerationSwitchReadsNothingElse) {
+  struct Case {
+    const char* value;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"man", ""},
+      {"markdown", ""},
+      {"MAN", "subcommand not specified\nShow help:\nprog help\n"},
+      {"", "subcommand not specified\nShow help:\nprog help\n"},
+  };
+  for (const auto& c : cases) {
+    setenv("quarngenerate", c.value, 1);
+    setenv("quarnmarkdownlevel", "x", 1);
+    auto o = run(Command("x"), {"prog", "--no-such-option"});
+    unsetenv("quarngenerate");
+    unsetenv("quarnmarkdownlevel");
+    EXPECT_EQ(o.err, c.err) << c.value;
+    EXPECT_EQ(o.out, "") << c.value;
+    EXPECT_EQ(o.status, c.err.empty() ? std::nullopt : std::optional(1)) << c.value;
+    EXPECT_EQ(o.unread, "input") << c.value;
+  }
+}
+
+TEST(Driver, MalformedTreeStopsBeforeAnyInput) {
+  struct Case {
+    Cmd tree;
+    Config conf;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Command("x", Command("a", 7)), {}, "prog: a: command implementation not a function"},
+      {Command("x", Command("run"), Command("run")), {}, "subcommand name conflict: run"},
+      {Command("x", Command("help"), Command("help")), {}, "subcommand name conflict: help"},
+      {ShortForms(Command("x", app::run), {"verbose", "v", "q"}),
+       {},
+       "prog: undefined option short form: q"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in("input");
+    std::ostringstream out, err;
+    bool exited = false;
+    try {
+      exec(in, out, err, [&](int) { exited = true; }, c.tree, c.conf, {"PROG_VERBOSE=1"},
+           {"/bin/prog", "--verbose"});
+      ADD_FAILURE() << "no stop for " << c.message;
+    } catch (const ProgrammingError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_FALSE(exited) << c.message;
+    EXPECT_EQ(out.str() + err.str(), "") << c.message;
+    EXPECT_EQ(in.tellg(), 0) << c.message;
+  }
+}
+
+}  // namespace
