@@ -6,15 +6,39 @@
 
 namespace lorekeep::generate {
 
+// Packages are parsed and documented one at a time, so that only one package's syntax trees
+// are held at once. The outcome is that of parsing every package first and then taking the
+// documentation path by path: a parse error wins over a missing symbol, and of several missing
+// symbols the first in path order is reported.
 errors::Result<DocMap> generate(const Options& options, const std::vector<std::string>& paths) {
   std::vector<std::string> cleaned;
   cleaned.reserve(paths.size());
   for (const std::string& path : paths) cleaned.push_back(gosource::CleanPath(path));
   auto located = importPackages(options, collectGoDirs(options), packagePaths(cleaned));
   if (!located.ok()) return located.error();
-  auto parsed = parsePackages(*located);
-  if (!parsed.ok()) return parsed.error();
-  return takeDocs(*parsed, cleaned);
+
+  DocMap out;
+  size_t firstMissing = cleaned.size();
+  errors::Error missing;
+  for (gosource::LocatedPackage& pkg : *located) {
+    const std::string importPath = pkg.importPath;
+    std::vector<gosource::LocatedPackage> one;
+    one.push_back(std::move(pkg));
+    auto parsed = parsePackages(one);
+    if (!parsed.ok()) return parsed.error();
+    for (size_t i = 0; i < firstMissing; ++i) {
+      if (splitGopath(cleaned[i]).first != importPath) continue;
+      auto docs = takeDocs(*parsed, {cleaned[i]});
+      if (!docs.ok()) {
+        firstMissing = i;
+        missing = docs.error();
+        break;
+      }
+      for (auto& [key, value] : *docs) out.insert_or_assign(key, std::move(value));
+    }
+  }
+  if (missing) return missing;
+  return out;
 }
 
 errors::Error GenerateRegistry(std::ostream& w, std::string_view packageName,

@@ -89,6 +89,9 @@ TEST_F(GenerateTest, FailuresWriteNothing) {
       {{"fmt"}, "failed to import package for fmt"},
       {{"example.com/fixture.Outer.Named.Deep"},
        "symbol not found: example.com/fixture.Outer.Named.Deep"},
+      // The first missing symbol in path order, though its package comes second.
+      {{"example.com/fixture.Low", "example.com/fixture/shapes.Nope", "example.com/fixture.Nope"},
+       "symbol not found: example.com/fixture/shapes.Nope"},
       {{"example.com/fixture.Nope", "example.com/fixture/broken"},
        "failed to parse package broken: " + testdata("fixture/broken/broken.go") + ":9:1: "},
   };

@@ -1,0 +1,3 @@
+module quarn.dev/bench/peers/godoc
+
+go 1.19
