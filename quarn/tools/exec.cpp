@@ -53,7 +53,7 @@ errors::Error buildAndRun(const FunctionName& name, const std::string& hash, con
     if (auto e = copyFile(moduleFile, *gomod)) return e;
   } else if (!exists(moduleFile)) {
     // A module made by an earlier run is kept: go mod init refuses to replace it.
-    if (auto e = execInternal("go mod init", std::vector{hash})) {
+    if (auto e = execInternal("go mod init", std::vector{moduleName(hash)})) {
       return errors::Wrap(e, "failed to initialize temporary module");
     }
   }

@@ -72,7 +72,7 @@ TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
     ASSERT_FALSE(run({}, c.function, c.args)) << c.function;
     auto dir = cached(c.function);
     auto hash = detail::functionHash(c.function);
-    std::vector<Texts> expected{{"mod", "init", hash}};
+    std::vector<Texts> expected{{"mod", "init", detail::moduleName(hash)}};
     for (const auto& pkg : c.gets) expected.push_back({"get", pkg});
     expected.push_back({"get", framework});
     Texts runArgs{"run", dir.string()};

@@ -85,6 +85,12 @@ std::string functionHash(std::string_view function) {
   return base64Url(hash);
 }
 
+std::string moduleName(std::string_view hash) {
+  std::string name(hash.substr(0, hash.find_last_not_of('=') + 1));
+  if (name.starts_with('-')) name.insert(0, 1, '_');
+  return name;
+}
+
 std::optional<std::string> findGomod(std::string_view wd) {
   for (std::filesystem::path dir(wd);; dir = dir.parent_path()) {
     std::string candidate = (dir / "go.mod").string();

@@ -55,6 +55,17 @@ TEST(Base64Url, PadsEveryGroupToFourCharacters) {
   for (const auto& c : cases) EXPECT_EQ(base64Url(c.bytes), c.text) << c.text;
 }
 
+TEST(ModuleName, AValidModulePathFromTheHash) {
+  struct Case {
+    std::string hash, name;
+  } cases[] = {
+      {"rci_Ooiqp2uXa_hJ5sfTog==", "rci_Ooiqp2uXa_hJ5sfTog"},
+      {"-_8=", "_-_8"},
+      {"Zm9v", "Zm9v"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(moduleName(c.hash), c.name) << c.hash;
+}
+
 TEST(SplitFunction, ImportPathAndExpression) {
   struct Case {
     std::string function, pkg, expression, error;

@@ -31,6 +31,11 @@ bool isStandardPackage(std::string_view importPath);
 // characters. Encoding into memory cannot fail, so there is no error to return.
 std::string functionHash(std::string_view function);
 
+// The module path "go mod init" gets for the function directory named `hash`. The go command
+// refuses "=" in module paths and reads a leading "-" as a flag, so the padding is dropped and
+// a leading "-" gets a "_" in front; nothing else depends on the main module's path.
+std::string moduleName(std::string_view hash);
+
 // The nearest go.mod file at or above the absolute directory `wd`, walking lexical parents.
 std::optional<std::string> findGomod(std::string_view wd);
 
