@@ -6,64 +6,20 @@
 #include <streambuf>
 #include <string>
 
+#include "quarn/help_test_texts.hpp"
+
 namespace {
+
+using quarn::testing::configurationSection;
+using quarn::testing::environmentSection;
+using quarn::testing::optionsHeading;
+using quarn::testing::subcommandUsage;
 
 using quarn::detail::ArgumentSet;
 using quarn::detail::Doc;
 using quarn::detail::DocConfig;
 using quarn::detail::DocOption;
 using quarn::detail::Synopsis;
-
-const std::string environmentSection =
-    "Environment Variables\n"
-    "\n"
-    "Every command line option's value can also be provided as an environment variable. "
-    "Environment variable names need to use snake casing like foo_bar_baz or FOO_BAR_BAZ, or "
-    "other casing that doesn't include the '-' dash character. When both the environment "
-    "variable and the command line option is defined, the command line option overrides the "
-    "environment variable. Multiple values for the same environment variable can be defined by "
-    "concatenating the values with the ':' separator character. When overriding multiple values "
-    "with command line options, all the environment values of the same field are dropped.\n"
-    "\n"
-    "Example environment variable:\n"
-    "\n";
-
-const std::string configurationSection =
-    "Configuration Files\n"
-    "\n"
-    "Every command line option's value can also be provided as an entry in a configuration file. "
-    "Configuration file entries can use keys with different casings, e.g. snake case "
-    "foo_bar_baz, or kebab case foo-bar-baz. The keys of the entries can use a limited set of "
-    "characters: [a-zA-Z0-9_-], and the first character needs to be one of [a-zA-Z_]. Entry "
-    "values can consist of any characters, except for newline, control characters, \" (quote) "
-    "and \\ (backslash), or the values can be quoted, in which case they can consist of any "
-    "characters, spanning multiple lines, and only the \" (quote) and \\ (backslash) characters "
-    "need to be escaped by the \\ (backslash) character. Configuration files allow multiple "
-    "entries with the same key, when if the associated command line option also allows multiple "
-    "instances (marked with [*]). When an entry is defined multiple configuration files, the "
-    "effective value is overridden in the order of the definition of the possible config files "
-    "(see the listing order below). Entries in the config files are overridden by the "
-    "environment variables, when defined, and by the command line options when defined. Config "
-    "files marked as optional don't need to exist in the file system, but if they exist, then "
-    "they must contain valid configuration syntax which is quarn's flavor of .ini files "
-    "(" QUARN_CONFIG_SYNTAX_URL
-    ").\n"
-    "\n"
-    "Config files:\n"
-    "\n";
-
-const std::string subcommandUsage =
-    " <subcommand> [options or args...]\n"
-    "\n"
-    "(For the details about the available subcommands, see the according section below.)\n";
-
-const std::string optionsHeading =
-    "\n"
-    "Options\n"
-    "\n"
-    "[*]: accepts multiple instances of the same option\n"
-    "[b]: booelan flag, true or false, or no argument means true\n"
-    "\n";
 
 Doc command(std::string name, bool implemented) {
   return Doc{.name = name,
