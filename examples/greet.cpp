@@ -1,0 +1,60 @@
+#include "examples/greet.hpp"
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace greet {
+
+struct Common {
+  bool Verbose = false;
+};
+BOOST_DESCRIBE_STRUCT(Common, (), (Verbose))
+
+struct Server {
+  std::string Host = "localhost";
+  int Port = 8080;
+};
+BOOST_DESCRIBE_STRUCT(Server, (), (Host, Port))
+
+struct Options : Common {
+  std::string Greeting = "hello";
+  int Times = 1;
+  double Pitch = 1;
+  std::vector<std::string> Tag;
+  greet::Server Server;
+};
+BOOST_DESCRIBE_STRUCT(Options, (Common), (Greeting, Times, Pitch, Tag, Server))
+
+// Greets every name, as often as asked.
+errors::Error Hello(Options o, std::ostream& out, std::string name,
+                    quarn::Variadic<std::string> more) {
+  if (o.Times < 0) return errors::New("times cannot be negative");
+  if (o.Verbose) {
+    out << "to " << o.Server.Host << ":" << o.Server.Port << " at pitch " << o.Pitch << "\n";
+  }
+  more.insert(more.begin(), name);
+  for (int i = 0; i < o.Times; ++i) {
+    for (const std::string& n : more) out << o.Greeting << " " << n << "\n";
+  }
+  for (const std::string& t : o.Tag) out << "#" << t << "\n";
+  return {};
+}
+
+// Counts the lines of standard input.
+int Count(std::istream& in) {
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+quarn::Cmd tree() {
+  return quarn::Command(
+      "greet",
+      quarn::Default(quarn::ShortForms(quarn::Command("hello", reflect::named<&Hello>()),
+                                       {"verbose", "v", "times", "t"})),
+      quarn::Command("count", reflect::named<&Count>()));
+}
+
+}  // namespace greet

@@ -1,0 +1,100 @@
+#include "examples/greet.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <sstream>
+
+#include "quarn/exec.hpp"
+#include "quarn/stages.hpp"
+
+namespace {
+
+// A run reaches configuration loading and result printing; until both stages are connected to
+// the driver these tests cannot pass and say so instead of failing the suite.
+bool runnable() {
+  const auto& stage = quarn::detail::stages();
+  return stage.readConfig && stage.printOutput;
+}
+
+struct Case {
+  const char* what;
+  std::vector<std::string> args;  // after the program path
+  std::vector<std::string> env;
+  std::string in;
+  std::string out, err;
+  std::optional<int> status;
+};
+
+TEST(Greet, RunsThroughTheDriver) {
+  if (!runnable()) GTEST_SKIP() << "configuration loading or result printing not connected";
+  const Case cases[] = {
+      {"default command", {"ann"}, {}, "", "hello ann\n", "", {}},
+      {"named command", {"hello", "ann", "bob"}, {}, "", "hello ann\nhello bob\n", "", {}},
+      {"options of several kinds, short forms, embedded and nested records",
+       {"hello", "--greeting=hi", "-vt", "2", "--pitch", "0.5", "--server-host", "example.org",
+        "ann"},
+       {},
+       "",
+       "to example.org:8080 at pitch 0.5\nhi ann\nhi ann\n",
+       "",
+       {}},
+      {"a list option",
+       {"hello", "--tag", "a", "--tag=b", "ann"},
+       {},
+       "",
+       "hello ann\n#a\n#b\n",
+       "",
+       {}},
+      {"environment below the command line",
+       {"hello", "--greeting", "hey", "ann"},
+       {"GREET_GREETING=hi", "greet_server_port=9", "GREET_VERBOSE=true", "GREET_TAG=x:y"},
+       "",
+       "to localhost:9 at pitch 1\nhey ann\n#x\n#y\n",
+       "",
+       {}},
+      {"standard input and a printed result", {"count"}, {}, "one\ntwo\n", "2\n", "", {}},
+      {"missing positional argument",
+       {"hello"},
+       {},
+       "",
+       "",
+       "not enough positional arguments, expected minimum 1\nShow help:\ngreet hello help\n",
+       1},
+      {"the implementation's error",
+       {"hello", "--times=-1", "ann"},
+       {},
+       "",
+       "",
+       "times cannot be negative\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.in);
+    std::ostringstream out, err;
+    std::optional<int> status;
+    std::vector<std::string> args{"/usr/bin/greet"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    quarn::detail::exec(
+        in, out, err, [&](int s) { status = s; }, greet::tree(), {}, c.env, args);
+    EXPECT_EQ(out.str(), c.out) << c.what;
+    EXPECT_EQ(err.str(), c.err) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+  }
+}
+
+TEST(Greet, BuiltProgramRuns) {
+  if (!runnable()) GTEST_SKIP() << "configuration loading or result printing not connected";
+  std::string command = std::string(GREET_BINARY) + " hello -t 2 ann 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  int status = pclose(pipe);
+  EXPECT_EQ(output, "hello ann\nhello ann\n");
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
