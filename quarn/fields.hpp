@@ -22,9 +22,9 @@ namespace quarn::detail {
 // One option field of an implementation.
 struct Field {
   // Kebab case, prefixed by the names of the enclosing named record fields, joined with "-".
-  std::string name;
+  std::string name{};
   // Declared member names from the parameter's record down; embedded records leave no entry.
-  std::vector<std::string> path;
+  std::vector<std::string> path{};
   // The member's type without pointer and list layers: bool, a number, string or interface{}.
   const reflect::Type* typ = nullptr;
   // The member, or an enclosing named record member, is a list at some pointer depth.
