@@ -1,0 +1,93 @@
+// Code generated from the Go documentation of the tool's command package and of the registry
+// generator's package. DO NOT EDIT.
+//
+// It lives in the executable, not in a library: a static library's object that nothing refers
+// to is left out by the linker, and its registrations with it.
+#include "lorekeep/lorekeep.hpp"
+
+#ifndef QUARN_MODULE_PATH
+#error "QUARN_MODULE_PATH must be defined by the build"
+#endif
+#ifndef LOREKEEP_MODULE_PATH
+#error "LOREKEEP_MODULE_PATH must be defined by the build"
+#endif
+
+#define QUARN_TOOLS QUARN_MODULE_PATH "/tools"
+#define LOREKEEP_GENERATE LOREKEEP_MODULE_PATH "/generate"
+
+namespace {
+
+const lorekeep::Registration generatorDocs{
+    {LOREKEEP_GENERATE,
+     "Package generate provides a generator to generate go code from go docs that registers doc "
+     "entries\nfor use with the lorekeep package.\n"},
+    {LOREKEEP_GENERATE ".GenerateRegistry",
+     "GenerateRegistry generates a Go code file to the output, including a package init function "
+     "that\nwill register the documentation of the declarations specified by their gopath.\n\nThe "
+     "gopath argument accepts any number of package, package level symbol, of struct field "
+     "paths.\nIt is recommended to use package paths unless special circumstances.\n\nSome "
+     "important gotchas to keep in mind, GenerateRegistry does not resolve type references "
+     "like\ntype aliases, or type definitions based on named types, and it doesn't follow import "
+     "paths.\n\nfunc(w, outputPackageName, gopath)"},
+    {LOREKEEP_GENERATE ".cleanPaths", "\nfunc(gopath)"},
+    {LOREKEEP_GENERATE ".collectGoDirs", "\nfunc(o)"},
+    {LOREKEEP_GENERATE ".findFieldDocs", "\nfunc(str, fieldPath)"},
+    {LOREKEEP_GENERATE ".findGoMod", "\nfunc(dir)"},
+    {LOREKEEP_GENERATE ".fixDocPackage", "\nfunc(p)"},
+    {LOREKEEP_GENERATE ".format", "\nfunc(w, pname, docs)"},
+    {LOREKEEP_GENERATE ".funcDocs", "\nfunc(f)"},
+    {LOREKEEP_GENERATE ".funcParams", "\nfunc(f)"},
+    {LOREKEEP_GENERATE ".generate", "\nfunc(o, gopaths)"},
+    {LOREKEEP_GENERATE ".getGoroot", "\nfunc()"},
+    {LOREKEEP_GENERATE ".importPackages", "\nfunc(o, godirs, paths)"},
+    {LOREKEEP_GENERATE ".initOptions", "\nfunc()"},
+    {LOREKEEP_GENERATE ".merge", "\nfunc(m)"},
+    {LOREKEEP_GENERATE ".methodDocs", "\nfunc(importPath, t)"},
+    {LOREKEEP_GENERATE ".modCache", "\nfunc()"},
+    {LOREKEEP_GENERATE ".options", ""},
+    {LOREKEEP_GENERATE ".options.gomod", ""},
+    {LOREKEEP_GENERATE ".options.goroot", ""},
+    {LOREKEEP_GENERATE ".options.modules", ""},
+    {LOREKEEP_GENERATE ".options.wd", ""},
+    {LOREKEEP_GENERATE ".packageDocs", "\nfunc(pkg)"},
+    {LOREKEEP_GENERATE ".packageFuncDocs", "\nfunc(importPath, funcs)"},
+    {LOREKEEP_GENERATE ".packagePaths", "\nfunc(p)"},
+    {LOREKEEP_GENERATE ".parsePackages", "\nfunc(pkgs)"},
+    {LOREKEEP_GENERATE ".parserInclude", "\nfunc(pkg)"},
+    {LOREKEEP_GENERATE ".readGomod", "\nfunc(wd)"},
+    {LOREKEEP_GENERATE ".set", "\nfunc(m, key, value)"},
+    {LOREKEEP_GENERATE ".splitGopath", "\nfunc(p)"},
+    {LOREKEEP_GENERATE ".structFieldDocs", "\nfunc(t, fieldPath)"},
+    {LOREKEEP_GENERATE ".structFieldsDocs", "\nfunc(importPath, t)"},
+    {LOREKEEP_GENERATE ".symbolDocs", "\nfunc(pkg, gopath)"},
+    {LOREKEEP_GENERATE ".symbolPath", "\nfunc(packagePath, name)"},
+    {LOREKEEP_GENERATE ".takeDocs", "\nfunc(pkgs, gopaths)"},
+    {LOREKEEP_GENERATE ".takeFieldDocs", "\nfunc(packagePath, prefix, f)"},
+    {LOREKEEP_GENERATE ".typeDocs", "\nfunc(importPath, types)"},
+    {LOREKEEP_GENERATE ".typeMethodDocs", "\nfunc(t, name)"},
+    {LOREKEEP_GENERATE ".unpack", "\nfunc(e)"},
+    {LOREKEEP_GENERATE ".valueDocs", "\nfunc(packagePath, v)"},
+};
+
+const lorekeep::Registration toolsDocs{
+    {QUARN_TOOLS, ""},
+    {QUARN_TOOLS ".Exec", "\nfunc(o, function, args)"},
+    {QUARN_TOOLS ".ExecOptions", ""},
+    {QUARN_TOOLS ".ExecOptions.CacheDir", ""},
+    {QUARN_TOOLS ".ExecOptions.NoCache", ""},
+    {QUARN_TOOLS ".ExecOptions.PurgeCache", ""},
+    {QUARN_TOOLS ".Lorekeep", "\nfunc(out, packageName, gopaths)"},
+    {QUARN_TOOLS ".Man", "\nfunc(out, commandDir)"},
+    {QUARN_TOOLS ".Markdown", "\nfunc(out, commandDir)"},
+    {QUARN_TOOLS ".copyFile", "\nfunc(dst, src)"},
+    {QUARN_TOOLS ".execCommandDir", "\nfunc(out, commandDir, env)"},
+    {QUARN_TOOLS ".execInternal", "\nfunc(command, args)"},
+    {QUARN_TOOLS ".execTransparent", "\nfunc(command, args)"},
+    {QUARN_TOOLS ".execc", "\nfunc(stdin, stdout, stderr, command, args, env)"},
+    {QUARN_TOOLS ".findGomod", "\nfunc(wd)"},
+    {QUARN_TOOLS ".functionHash", "\nfunc(function)"},
+    {QUARN_TOOLS ".printFile", "\nfunc(fn, pkg, expression)"},
+    {QUARN_TOOLS ".splitFunction", "\nfunc(function)"},
+};
+
+}  // namespace

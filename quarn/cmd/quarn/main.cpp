@@ -1,0 +1,16 @@
+// The quarn tool: a framework program whose commands run Go functions, generate registry
+// source and run programs as document generators.
+#include "quarn/quarn.hpp"
+#include "quarn/tools/tools.hpp"
+
+int main() {
+  using namespace quarn;
+  // The named functions carry their run-time names, under which the built-in documentation
+  // entries of this program are registered.
+  auto tree = Command("quarn",  //
+                      Command("lorekeep", reflect::named<&tools::Lorekeep>()),
+                      Command("manpages", reflect::named<&tools::Man>()),
+                      Command("markdown", reflect::named<&tools::Markdown>()),
+                      Default(Command("exec", reflect::named<&tools::Exec>())));
+  Exec(std::move(tree), Etc(), UserConfig());
+}
