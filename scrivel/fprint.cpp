@@ -1,0 +1,304 @@
+#include "scrivel/internal/fprint.hpp"
+
+#include <algorithm>
+
+namespace scrivel::detail {
+namespace {
+
+Width ifZero(Width a, Width b) { return a != 0 ? a : b; }
+
+Width textLen(std::string_view s) { return static_cast<Width>(s.size()); }
+
+// The measured extents of an item or a part other than a group; a text is one unbreakable line.
+struct Measured {
+  Width len;
+  Extents wrapLen;
+  Extents fullWrap;
+  bool wrap;
+};
+
+Measured measured(Layout& layout, Part p) {
+  switch (p.kind()) {
+    case PartKind::Atom: {
+      const Atom& a = layout.atomOf(p);
+      return {textLen(a.val), a.rawLen, a.rawLen, a.useRaw};
+    }
+    case PartKind::Node: {
+      const Node& n = layout.nodeOf(p);
+      return {n.len, n.wrapLen, n.fullWrap, n.wrap};
+    }
+    default: {
+      Width len = textLen(p.view());
+      return {len, {len, len, len}, {len, len, len}, false};
+    }
+  }
+}
+
+void strLen(Atom& a) {
+  std::string_view raw = a.raw;
+  std::size_t cut = raw.find('\n');
+  a.rawLen.first = textLen(raw.substr(0, cut));
+  Width widest = a.rawLen.max;
+  for (std::size_t start = 0;;) {
+    std::size_t end = raw.find('\n', start);
+    Width piece = textLen(raw.substr(start, end - start));
+    widest = std::max(widest, piece);
+    if (end == std::string_view::npos) {
+      a.rawLen.last = piece;
+      break;
+    }
+    start = end + 1;
+  }
+  a.rawLen.max = widest;
+}
+
+// One line that a broken layout continues on: `w` is the width of the current line so far.
+void addPart(Extents& e, Width& w, Width len, const Extents& part) {
+  w += part.first;
+  if (len != part.first) {
+    e.max = std::max({e.max, w, part.max});
+    e.first = ifZero(e.first, w);
+    w = part.last;
+  }
+}
+
+void closeGroupLine(Extents& e, Width& w, Width groupWidth) {
+  e.first = ifZero(e.first, w);
+  e.max = std::max({e.max, w, groupWidth});
+  w = 0;
+}
+
+void finishLine(Extents& e, Width w) {
+  e.first = ifZero(e.first, w);
+  e.max = std::max(e.max, w);
+  e.last = w;
+}
+
+void measureParts(Layout& layout, Width t, const Node& n) {
+  for (Part p : layout.partsOf(n)) {
+    if (p.kind() == PartKind::Group) {
+      for (Part item : layout.itemsOf(layout.groupOf(p))) nodeLen(layout, t, item);
+    } else {
+      nodeLen(layout, t, p);
+    }
+  }
+}
+
+void measureUnwrapped(Layout& layout, Node& n) {
+  Width len = 0;
+  for (Part p : layout.partsOf(n)) {
+    if (p.kind() != PartKind::Group) {
+      len += measured(layout, p).len;
+      continue;
+    }
+    const Group& g = layout.groupOf(p);
+    if (g.count == 0) continue;
+    len += static_cast<Width>(g.count - 1) * textLen(g.sep);
+    for (Part item : layout.itemsOf(g)) len += measured(layout, item).len;
+  }
+  n.len = len;
+}
+
+void measureWrapped(Layout& layout, Width t, Node& n) {
+  Extents wl, fw;
+  Width w = 0, f = 0;
+  for (Part p : layout.partsOf(n)) {
+    if (p.kind() != PartKind::Group) {
+      Measured m = measured(layout, p);
+      addPart(wl, w, m.len, m.wrapLen);
+      addPart(fw, f, m.len, m.fullWrap);
+      continue;
+    }
+    const Group& g = layout.groupOf(p);
+    if (g.count == 0) continue;
+    // G: the widest line of the group broken with its items unbroken; A: fully broken.
+    Width sep = textLen(g.sep), suffix = textLen(g.suffix);
+    Width G = 0, A = 0;
+    if (g.mode == WrapMode::line) {
+      G = static_cast<Width>(g.count - 1) * sep;
+      for (Part item : layout.itemsOf(g)) {
+        Measured m = measured(layout, item);
+        G += m.len;
+        A = std::max(A, m.fullWrap.max);
+      }
+    } else {
+      bool firstItem = true;
+      for (Part item : layout.itemsOf(g)) {
+        Measured m = measured(layout, item);
+        Width itemG = m.len + t + suffix;
+        Width itemA = std::max(t + m.fullWrap.max, t + m.fullWrap.last + suffix);
+        G = firstItem ? itemG : std::max(G, itemG);
+        A = firstItem ? itemA : std::max(A, itemA);
+        firstItem = false;
+      }
+    }
+    closeGroupLine(wl, w, G);
+    closeGroupLine(fw, f, A);
+  }
+  finishLine(wl, w);
+  finishLine(fw, f);
+  n.wrapLen = wl;
+  n.fullWrap = fw;
+}
+
+bool shouldBreak(const Measured& m, Width c0, Width c1) {
+  if (m.len <= c0) return false;
+  if (m.wrapLen.max >= m.len && m.fullWrap.max >= m.len) return false;
+  return m.len > c1 || c0 - m.wrapLen.max < m.len - c0;
+}
+
+// Line-mode breaks depend only on `cf0`, `t` and the items' widths, so a group decided again
+// after an overflow gets the same breaks; they are computed once.
+void lineEnds(Layout& layout, Width t, Width cf0, Group& g) {
+  if (g.endsCount > 0) return;
+  auto& ends = layout.lineEnds();
+  g.endsBegin = static_cast<std::uint32_t>(ends.size());
+  Width sep = textLen(g.sep), running = 0;
+  auto items = layout.itemsOf(g);
+  for (std::size_t j = 0; j < items.size(); ++j) {
+    Width len = measured(layout, items[j]).len;
+    if (running > 0 && cf0 - t < sep + running + len) {
+      ends.push_back(static_cast<std::uint32_t>(j));
+      running = 0;
+    }
+    if (running > 0) running += sep;
+    running += len;
+  }
+  ends.push_back(g.count);
+  g.endsCount = static_cast<std::uint32_t>(ends.size() - g.endsBegin);
+}
+
+void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Node& n) {
+  auto parts = layout.partsOf(n);
+  Width cc0 = c0, cc1 = c1;
+  std::size_t afterGroup = 0;  // the part after the last group: where an overflow re-walks from
+  bool trackBack = false;
+  for (std::size_t i = 0; i < parts.size();) {
+    Part p = parts[i];
+    if (p.kind() == PartKind::Group) {
+      Group& g = layout.groupOf(p);
+      if (g.count > 0) {
+        if (g.mode == WrapMode::line) {
+          lineEnds(layout, t, cf0, g);
+        } else {
+          for (Part item : layout.itemsOf(g)) wrapNode(layout, t, cf0, c0 - t, c1 - t, item);
+        }
+        cc0 = c0;
+        cc1 = c1;
+        trackBack = false;
+        afterGroup = i + 1;
+      }
+      ++i;
+      continue;
+    }
+    if (!p.isText()) wrapNode(layout, t, cf0, cc0, cc1, p);
+    Measured m = measured(layout, p);
+    Width cl = m.wrap ? m.wrapLen.first : m.len;
+    if (cc1 - cl < 0 && !trackBack) {
+      // Overflow of the hard limit: decide everything since the last group again with no room.
+      cc0 = cc1 = 0;
+      trackBack = true;
+      i = afterGroup;
+      continue;
+    }
+    cc0 -= cl;
+    cc1 -= cl;
+    if (cc1 < 0) {
+      trackBack = true;
+    } else if (m.wrap) {
+      cc0 = c0 - m.wrapLen.last;
+      cc1 = c1 - m.wrapLen.last;
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
+void nodeLen(Layout& layout, Width t, Part p) {
+  if (p.kind() == PartKind::Atom) {
+    strLen(layout.atomOf(p));
+  } else if (p.kind() == PartKind::Node) {
+    Node& n = layout.nodeOf(p);
+    measureParts(layout, t, n);
+    measureUnwrapped(layout, n);
+    measureWrapped(layout, t, n);
+  }
+}
+
+void wrapNode(Layout& layout, Width t, Width cf0, Width c0, Width c1, Part p) {
+  if (p.isText() || !shouldBreak(measured(layout, p), c0, c1)) return;
+  if (p.kind() == PartKind::Atom) {
+    layout.atomOf(p).useRaw = true;
+    return;
+  }
+  Node& n = layout.nodeOf(p);
+  n.wrap = true;
+  wrapParts(layout, t, cf0, c0, c1, n);
+}
+
+void fprint(Layout& layout, Writer& w, long depth, Part p) {
+  if (w.failed()) return;
+  switch (p.kind()) {
+    case PartKind::Text:
+      w.write(p.view());
+      return;
+    case PartKind::Atom: {
+      const Atom& a = layout.atomOf(p);
+      w.write(a.useRaw ? a.raw : a.val);
+      return;
+    }
+    case PartKind::Group:
+      return;  // groups print through their node, which knows whether they are broken
+    case PartKind::Node: {
+      const Node& n = layout.nodeOf(p);
+      for (Part part : layout.partsOf(n)) {
+        if (part.kind() == PartKind::Group) {
+          fprintWrapper(layout, w, depth, n.wrap, layout.groupOf(part));
+        } else {
+          fprint(layout, w, depth, part);
+        }
+      }
+      return;
+    }
+  }
+}
+
+void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group& g) {
+  auto items = layout.itemsOf(g);
+  if (items.empty()) return;
+  if (!wrap) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) w.write(g.sep);
+      fprint(layout, w, depth, items[i]);
+    }
+    return;
+  }
+  if (g.mode == WrapMode::block) {
+    for (Part item : items) {
+      w.line(depth + 1);
+      fprint(layout, w, depth + 1, item);
+      w.write(g.suffix);
+    }
+  } else {
+    // Byte lists fill lines of one fixed width at one tab, whatever the depth.
+    std::size_t start = 0;
+    for (std::uint32_t end : layout.lineEndsOf(g)) {
+      w.line(1);
+      for (std::size_t j = start; j < end; ++j) {
+        if (j > start) w.write(g.sep);
+        fprint(layout, w, 0, items[j]);
+      }
+      start = end;
+    }
+  }
+  w.line(depth);
+}
+
+std::string nodeString(Layout& layout, Part p) {
+  Writer w;
+  fprint(layout, w, 0, p);
+  return w.text();
+}
+
+}  // namespace scrivel::detail

@@ -1,0 +1,20 @@
+// The two written forms of a string value: the quoted form, with the escapes of an interpreted
+// string literal, and the raw backquoted form that a broken string node prints instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scrivel::detail {
+
+// Appends `s` between double quotes to `out`: \a \b \f \n \r \t \v for their control
+// characters, a backslash before '"' and '\\', printable characters (letters, marks, numbers,
+// punctuation, symbols and the ASCII space) unchanged, other characters below U+0080 as \xNN,
+// other non-printable ones as \uNNNN or \UNNNNNNNN, and every byte that is not part of valid
+// UTF-8 as \xNN.
+void appendQuoted(std::string& out, std::string_view s);
+
+// Whether `s` has a raw form: it holds a line end and no backquote.
+bool hasRawForm(std::string_view s);
+
+}  // namespace scrivel::detail

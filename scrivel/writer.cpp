@@ -1,0 +1,38 @@
+#include "scrivel/writer.hpp"
+
+#include <streambuf>
+#include <system_error>
+
+namespace scrivel {
+
+void Writer::line(long depth) {
+  write('\n');
+  for (long i = 0; i < depth && !failed(); ++i) write('\t');
+}
+
+void Writer::flush() {
+  if (out_ == nullptr || !error_.ok() || buffer_.empty()) return;
+  std::streambuf* sink = out_->good() ? out_->rdbuf() : nullptr;
+  auto offered = static_cast<std::streamsize>(buffer_.size());
+  std::streamsize taken = 0;
+  if (sink != nullptr) {
+    try {
+      taken = sink->sputn(buffer_.data(), offered);
+    } catch (...) {
+      // A stream buffer that throws has failed like one that refused the bytes.
+      taken = 0;
+    }
+  }
+  buffer_.clear();
+  if (taken > 0) written_ += static_cast<std::size_t>(taken);
+  if (taken < offered) {
+    try {
+      out_->setstate(std::ios::badbit);
+    } catch (...) {
+      // The stream asked for an exception on failure; the error value already reports it.
+    }
+    error_ = errors::Error::System(std::make_error_code(std::errc::io_error), "short write");
+  }
+}
+
+}  // namespace scrivel
