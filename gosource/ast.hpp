@@ -129,7 +129,8 @@ struct GenDecl {
 struct FuncDecl {
   Position pos;
   const CommentGroup* doc = nullptr;
-  std::vector<Field> receiver;  // empty for functions, one field for methods
+  bool method = false;          // declared with a receiver list
+  std::vector<Field> receiver;  // one field in a valid method; Go's type checker rejects others
   Ident name;
   std::vector<Field> typeParams;
   Type type;  // TypeKind::Func: the parameters and results

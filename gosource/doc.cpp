@@ -141,8 +141,9 @@ void setFunc(FuncSet& set, const FuncDecl& decl) {
   entry.func.doc = commentText(decl.doc);
   entry.func.name = decl.name.name;
   entry.func.decl = &decl;
-  if (!decl.receiver.empty()) {
-    entry.func.recv = receiverString(decl.receiver[0].type.get());
+  if (decl.method) {
+    entry.func.recv =
+        receiverString(decl.receiver.size() == 1 ? decl.receiver[0].type.get() : nullptr);
     entry.func.orig = entry.func.recv;
   }
 }
@@ -168,18 +169,33 @@ NamedType* Reader::lookupType(std::string_view name) {
 }
 
 void Reader::readValue(const GenDecl& decl) {
-  // Only the names that the mode shows; specs without any are left out.
-  std::vector<const ValueSpec*> specs;
+  // Only the names that the mode shows; specs without any are left out. A constant that
+  // repeats the type of a left-out spec keeps that type explicitly, so that leaving out
+  // `_ T = iota` does not lose T for the rest of the group.
+  struct Kept {
+    const ValueSpec* spec;
+    const Type* type;
+    std::string_view firstName;  // the first name shown
+  };
+  std::vector<Kept> specs;
   std::vector<std::string_view> names;
+  const Type* leftOutType = nullptr;
   for (const ValueSpec& spec : decl.values) {
-    bool any = false;
-    for (const Ident& name : spec.names) {
-      if (visible(name.name)) {
-        names.push_back(name.name);
-        any = true;
-      }
+    const Type* type = spec.type.get();
+    if (!type && spec.values.empty() && decl.kind == DeclKind::Const && leftOutType &&
+        leftOutType->kind == TypeKind::Name) {
+      type = leftOutType;
     }
-    if (any) specs.push_back(&spec);
+    std::size_t before = names.size();
+    for (const Ident& name : spec.names) {
+      if (visible(name.name)) names.push_back(name.name);
+    }
+    if (names.size() == before) {
+      leftOutType = type;
+      continue;
+    }
+    leftOutType = nullptr;
+    specs.push_back(Kept{&spec, type, names[before]});
   }
   if (specs.empty()) return;
 
@@ -188,12 +204,12 @@ void Reader::readValue(const GenDecl& decl) {
   std::string_view dominant;
   int frequency = 0;
   std::string_view previous;
-  for (const ValueSpec* spec : specs) {
+  for (const Kept& kept : specs) {
     std::string_view name;
-    if (spec->type) {
-      BaseName base = baseTypeName(spec->type.get());
+    if (kept.type) {
+      BaseName base = baseTypeName(kept.type);
       if (!base.imported) name = base.name;
-    } else if (decl.kind == DeclKind::Const && spec->values.empty()) {
+    } else if (decl.kind == DeclKind::Const && kept.spec->values.empty()) {
       name = previous;
     }
     if (!name.empty()) {
@@ -213,7 +229,7 @@ void Reader::readValue(const GenDecl& decl) {
   }
   ValueEntry entry{
       DocValue{commentText(decl.doc), std::move(names), &decl}, decl.kind, {}, order_++};
-  if (specs.size() == 1) entry.sortingName = specs[0]->names[0].name;
+  if (specs.size() == 1) entry.sortingName = specs[0].firstName;
   list->push_back(std::move(entry));
 }
 
@@ -241,7 +257,8 @@ void Reader::readType(const GenDecl& decl, const TypeSpec& spec) {
 }
 
 void Reader::readFunc(const FuncDecl& decl) {
-  if (!decl.receiver.empty()) {
+  if (decl.method) {
+    if (decl.receiver.empty()) return;  // nothing to attach it to
     BaseName base = baseTypeName(decl.receiver[0].type.get());
     if (base.imported) return;
     if (NamedType* type = lookupType(base.name)) setFunc(type->methods, decl);
@@ -311,9 +328,12 @@ void Reader::collectEmbeddedMethods(FuncSet& methods, NamedType* type, std::stri
     for (const auto& [name, entry] : embedded->methods) {
       if (entry.func.level != 0) continue;
       DocFunc promoted = entry.func;
-      bool declaredOnPointer = entry.func.decl->receiver[0].type->kind == TypeKind::Pointer;
-      promoted.recv = (!pointer && declaredOnPointer ? "*" : "") + std::string(receiver);
-      promoted.level = level;
+      // A method with several receivers is invalid Go; it is passed on as it is.
+      if (entry.func.decl->receiver.size() == 1) {
+        bool declaredOnPointer = entry.func.decl->receiver[0].type->kind == TypeKind::Pointer;
+        promoted.recv = (!pointer && declaredOnPointer ? "*" : "") + std::string(receiver);
+        promoted.level = level;
+      }
       addPromoted(methods, std::move(promoted));
     }
     if (!visited.contains(embedded)) {

@@ -164,7 +164,6 @@ Type Parser::parseStruct() {
 Field Parser::parseStructField() {
   Field field;
   field.doc = leadComment_;
-  Position pos = token_.pos;
   if (token_.kind == Tok::Ident) {
     Ident name = parseIdent();
     Tok kind = token_.kind;
@@ -192,18 +191,9 @@ Field Parser::parseStructField() {
       }
       field.type = std::make_unique<Type>(std::move(type));
     }
-  } else if (token_.kind == Tok::Mul) {
-    next();
-    if (token_.kind == Tok::LParen) {
-      fail(token_.pos, "cannot parenthesize embedded type");
-      return field;
-    }
-    Type type = parseTypeName();
-    if (ok() && token_.kind == Tok::LBrack) type = parseInstance(std::move(type));
-    field.type = std::make_unique<Type>(wrap(TypeKind::Pointer, pos, std::move(type)));
   } else {
-    fail(pos, "cannot parenthesize embedded type");
-    return field;
+    // `*T`, `(T)` and the like: embedded; what Go's type checker rejects here is still read.
+    field.type = std::make_unique<Type>(parseType());
   }
   if (ok() && token_.kind == Tok::String) {
     field.tag = token_.text;
@@ -450,7 +440,7 @@ std::vector<Field> Parser::parseParameters(Tok closing, bool typeParameters, boo
                            [](const Entry& e) { return !e.name.name.empty() && e.type; });
   if (!named) {
     if (typeParameters && !entries.empty()) {
-      fail(entries.back().name.pos, "missing type constraint");
+      fail(entries.back().name.pos, "all type parameters must be named");
       return fields;
     }
     for (auto& entry : entries) {

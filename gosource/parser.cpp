@@ -252,8 +252,7 @@ ValueSpec Parser::parseValueSpec(const CommentGroup* doc, DeclKind kind, bool fi
   spec.doc = doc;
   Position pos = token_.pos;
   spec.names = parseIdentList();
-  bool hasType = kind == DeclKind::Const ? startsType() : token_.kind != Tok::Assign;
-  if (ok() && hasType) spec.type = std::make_unique<Type>(parseType());
+  if (ok() && startsType()) spec.type = std::make_unique<Type>(parseType());
   if (ok() && token_.kind == Tok::Assign) {
     next();
     spec.values = skipExpressionList();
@@ -262,7 +261,7 @@ ValueSpec Parser::parseValueSpec(const CommentGroup* doc, DeclKind kind, bool fi
     fail(pos, "missing variable type or initialization");
   }
   if (ok() && kind == DeclKind::Const && spec.values.empty() && (first || spec.type)) {
-    fail(pos, "missing init expr for const declaration");
+    fail(pos, "missing constant value");
   }
   expectSemicolon();
   spec.comment = lineComment_;
@@ -293,12 +292,9 @@ FuncDecl Parser::parseFuncDecl() {
   decl.doc = leadComment_;
   next();
   if (token_.kind == Tok::LParen) {
-    Position pos = token_.pos;
+    decl.method = true;
     next();
     decl.receiver = parseParameters(Tok::RParen, false);
-    if (ok() && decl.receiver.size() != 1) {
-      fail(pos, decl.receiver.empty() ? "method has no receiver" : "method has multiple receivers");
-    }
   }
   decl.name = parseIdent();
   if (ok() && token_.kind == Tok::LBrack) {

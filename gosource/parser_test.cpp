@@ -1,0 +1,365 @@
+#include "gosource/parser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gosource/doc.hpp"
+
+namespace gosource {
+namespace {
+
+// A type expression written back in Go syntax, parameter names included, so that a test can
+// state the whole tree in one string.
+std::string render(const Type& type);
+
+std::string renderFields(const std::vector<Field>& fields, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += separator;
+    const Field& field = fields[i];
+    for (std::size_t n = 0; n < field.names.size(); ++n) {
+      out += (n > 0 ? ", " : "") + std::string(field.names[n].name);
+    }
+    bool method = !field.names.empty() && field.type->kind == TypeKind::Func && separator == "; " &&
+                  out.find("struct") == std::string::npos;
+    if (!field.names.empty() && !method) out += " ";
+    std::string type = render(*field.type);
+    out += method ? type.substr(4) : type;  // a method drops the "func" keyword
+    if (!field.tag.empty()) out += " " + std::string(field.tag);
+  }
+  return out;
+}
+
+std::string render(const Type& type) {
+  switch (type.kind) {
+    case TypeKind::Name:
+      return type.qualifier.empty() ? std::string(type.name)
+                                    : std::string(type.qualifier) + "." + std::string(type.name);
+    case TypeKind::Pointer:
+      return "*" + render(*type.elem);
+    case TypeKind::Slice:
+      return "[]" + render(*type.elem);
+    case TypeKind::Array:
+      return "[" + std::string(type.length) + "]" + render(*type.elem);
+    case TypeKind::Map:
+      return "map[" + render(*type.key) + "]" + render(*type.elem);
+    case TypeKind::Chan:
+      return std::string(type.dir == ChanDir::Recv   ? "<-chan "
+                         : type.dir == ChanDir::Send ? "chan<- "
+                                                     : "chan ") +
+             render(*type.elem);
+    case TypeKind::Func: {
+      std::string out = "func(" + renderFields(type.fields, ", ") + ")";
+      if (type.results.size() == 1 && type.results[0].names.empty()) {
+        out += " " + render(*type.results[0].type);
+      } else if (!type.results.empty()) {
+        out += " (" + renderFields(type.results, ", ") + ")";
+      }
+      return out;
+    }
+    case TypeKind::Struct:
+      return "struct{" + renderFields(type.fields, "; ") + "}";
+    case TypeKind::Interface:
+      return "interface{" + renderFields(type.fields, "; ") + "}";
+    case TypeKind::Instance: {
+      std::string out = render(*type.elem) + "[";
+      for (std::size_t i = 0; i < type.args.size(); ++i)
+        out += (i ? ", " : "") + render(type.args[i]);
+      return out + "]";
+    }
+    case TypeKind::Union: {
+      std::string out;
+      for (std::size_t i = 0; i < type.args.size(); ++i)
+        out += (i ? " | " : "") + render(type.args[i]);
+      return out;
+    }
+    case TypeKind::Tilde:
+      return "~" + render(*type.elem);
+    case TypeKind::Ellipsis:
+      return "..." + render(*type.elem);
+    case TypeKind::Paren:
+      return "(" + render(*type.elem) + ")";
+  }
+  return "?";
+}
+
+File parse(std::string source) {
+  auto result = parseFile("t.go", std::move(source));
+  EXPECT_TRUE(result.ok()) << result.error().message();
+  return std::move(result.value());
+}
+
+TEST(Parser, TypeExpressions) {
+  struct Case {
+    std::string decl;  // after "type T "
+    std::string rendered;
+  };
+  const Case cases[] = {
+      {"int", "int"},
+      {"*pkg.T", "*pkg.T"},
+      {"[]byte", "[]byte"},
+      {"[4]int", "[4]int"},
+      {"[N * 2 + len(x)]int", "[N * 2 + len(x)]int"},
+      {"map[string][]*T", "map[string][]*T"},
+      {"chan int", "chan int"},
+      {"chan<- chan int", "chan<- chan int"},
+      {"<-chan <-chan int", "<-chan <-chan int"},
+      {"chan (<-chan int)", "chan (<-chan int)"},
+      {"func(a, b int, s ...string) (n int, err error)",
+       "func(a, b int, s ...string) (n int, err error)"},
+      {"func(int, string) error", "func(int, string) error"},
+      {"func([]int, p.T, *T, func()) (int, bool)", "func([]int, p.T, *T, func()) (int, bool)"},
+      {"func(a []int, m [2]T, g G[int]) func() int", "func(a []int, m [2]T, g G[int]) func() int"},
+      {"struct{ a, b int; T; *U; p.V; *q.W \"tag\"; G[int]; x [N]T; y []T `json:\"y\"` }",
+       "struct{a, b int; T; *U; p.V; *q.W \"tag\"; G[int]; x [N]T; y []T `json:\"y\"`}"},
+      {"interface{ io.Reader; M(x int) string; ~int | ~string | float64; C[T]; comparable }",
+       "interface{io.Reader; M(x int) string; ~int | ~string | float64; C[T]; comparable}"},
+      {"Map[string, List[int]]", "Map[string, List[int]]"},
+      {"(int)", "(int)"},
+  };
+  for (const auto& c : cases) {
+    File file = parse("package p\ntype T " + c.decl + "\n");
+    ASSERT_EQ(file.decls.size(), 1u) << c.decl;
+    const auto& decl = std::get<GenDecl>(file.decls[0]);
+    ASSERT_EQ(decl.types.size(), 1u) << c.decl;
+    EXPECT_EQ(render(decl.types[0].type), c.rendered) << c.decl;
+  }
+}
+
+TEST(Parser, TypeParametersAgainstArrayTypes) {
+  struct Case {
+    std::string decl;  // after "type "
+    std::string params;
+    std::string rendered;
+  };
+  const Case cases[] = {
+      {"A [N]int", "", "[N]int"},
+      {"A [N * M]int", "", "[N * M]int"},
+      {"A [pkg.N]int", "", "[pkg.N]int"},
+      {"A []int", "", "[]int"},
+      {"G[T any] []T", "T any", "[]T"},
+      {"G[K comparable, V any] map[K]V", "K comparable; V any", "map[K]V"},
+      {"G[P *C,] struct{}", "P *C", "struct{}"},
+      {"G[P *[]int] struct{}", "P *[]int", "struct{}"},
+      {"G[S ~[]E, E interface{ ~int | string }] struct{ s S }",
+       "S ~[]E; E interface{~int | string}", "struct{s S}"},
+      {"G[A, B any] func(A) B", "A, B any", "func(A) B"},
+  };
+  for (const auto& c : cases) {
+    File file = parse("package p\ntype " + c.decl + "\n");
+    const auto& spec = std::get<GenDecl>(file.decls.at(0)).types.at(0);
+    EXPECT_EQ(renderFields(spec.typeParams, "; "), c.params) << c.decl;
+    EXPECT_EQ(render(spec.type), c.rendered) << c.decl;
+  }
+}
+
+TEST(Parser, FunctionsAndMethods) {
+  File file = parse(R"(package p
+
+func F[T any, U ~int](xs []T, f func(T) U) (out []U) {
+	for _, x := range xs { out = append(out, f(x)) }
+	s := "}" + `}` + string('}') // }
+	/* } */
+	return
+}
+
+func (l *List[T]) Push(v T) { l.items = append(l.items, v) }
+func (List[T]) Len() int { return 0 }
+func (_ T) blank()
+func asm(x int) int
+)");
+  struct Expected {
+    std::string receiver, name, typeParams, signature;
+    bool body;
+  };
+  const Expected expected[] = {
+      {"", "F", "T any; U ~int", "func(xs []T, f func(T) U) (out []U)", true},
+      {"l *List[T]", "Push", "", "func(v T)", true},
+      {"List[T]", "Len", "", "func() int", true},
+      {"_ T", "blank", "", "func()", false},
+      {"", "asm", "", "func(x int) int", false},
+  };
+  ASSERT_EQ(file.decls.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto& decl = std::get<FuncDecl>(file.decls[i]);
+    EXPECT_EQ(renderFields(decl.receiver, ", "), expected[i].receiver) << expected[i].name;
+    EXPECT_EQ(decl.name.name, expected[i].name);
+    EXPECT_EQ(renderFields(decl.typeParams, "; "), expected[i].typeParams) << expected[i].name;
+    EXPECT_EQ(render(decl.type), expected[i].signature) << expected[i].name;
+    EXPECT_EQ(decl.hasBody, expected[i].body) << expected[i].name;
+  }
+}
+
+TEST(Parser, GroupedDeclarationsAndComments) {
+  File file = parse(R"(// Package p documents.
+package p
+
+import (
+	"fmt" // formatting
+	str "strings"
+	. "math"
+	_ "embed"
+)
+
+// Colors of the rainbow.
+const (
+	// Red is first.
+	Red Color = iota // trailing
+	Green
+
+	Blue
+)
+
+var x, y = f(1, 2), []int{3, 4} // pair
+
+// Ints is doc.
+type (
+	// A is an int.
+	A int
+	B = string
+)
+
+// T has fields.
+type T struct {
+	// Name is the name.
+	Name string // trailing, not doc
+	Inner struct {
+		// Deep is inside.
+		Deeper struct {
+			Leaf int // leaf
+		}
+	}
+}
+// Detached.
+
+func G() {}
+)");
+  EXPECT_EQ(commentText(file.doc), "Package p documents.\n");
+  EXPECT_EQ(file.packageName.name, "p");
+  ASSERT_EQ(file.decls.size(), 6u);
+
+  const auto& imports = std::get<GenDecl>(file.decls[0]);
+  ASSERT_EQ(imports.imports.size(), 4u);
+  EXPECT_EQ(imports.imports[0].path, "\"fmt\"");
+  EXPECT_EQ(commentText(imports.imports[0].comment), "formatting\n");
+  EXPECT_EQ(imports.imports[1].name.name, "str");
+  EXPECT_EQ(imports.imports[2].name.name, ".");
+  EXPECT_EQ(imports.imports[3].name.name, "_");
+
+  const auto& consts = std::get<GenDecl>(file.decls[1]);
+  EXPECT_TRUE(consts.grouped);
+  EXPECT_EQ(commentText(consts.doc), "Colors of the rainbow.\n");
+  ASSERT_EQ(consts.values.size(), 3u);
+  EXPECT_EQ(commentText(consts.values[0].doc), "Red is first.\n");
+  EXPECT_EQ(commentText(consts.values[0].comment), "trailing\n");
+  EXPECT_EQ(render(*consts.values[0].type), "Color");
+  EXPECT_EQ(consts.values[0].values, std::vector<std::string_view>{"iota"});
+  EXPECT_EQ(consts.values[1].names[0].name, "Green");
+  EXPECT_FALSE(consts.values[1].type);
+  EXPECT_EQ(consts.values[2].doc, nullptr);
+
+  const auto& vars = std::get<GenDecl>(file.decls[2]);
+  EXPECT_FALSE(vars.grouped);
+  ASSERT_EQ(vars.values.size(), 1u);
+  EXPECT_EQ(vars.values[0].names.size(), 2u);
+  EXPECT_EQ(vars.values[0].values, (std::vector<std::string_view>{"f(1, 2)", "[]int{3, 4}"}));
+  EXPECT_EQ(commentText(vars.values[0].comment), "pair\n");
+
+  const auto& types = std::get<GenDecl>(file.decls[3]);
+  EXPECT_EQ(commentText(types.doc), "Ints is doc.\n");
+  ASSERT_EQ(types.types.size(), 2u);
+  EXPECT_EQ(commentText(types.types[0].doc), "A is an int.\n");
+  EXPECT_TRUE(types.types[1].alias);
+
+  const auto& t = std::get<GenDecl>(file.decls[4]).types.at(0);
+  EXPECT_EQ(commentText(std::get<GenDecl>(file.decls[4]).doc), "T has fields.\n");
+  const Field& name = t.type.fields.at(0);
+  EXPECT_EQ(commentText(name.doc), "Name is the name.\n");
+  EXPECT_EQ(commentText(name.comment), "trailing, not doc\n");
+  const Field& deeper = t.type.fields.at(1).type->fields.at(0);
+  EXPECT_EQ(commentText(deeper.doc), "Deep is inside.\n");
+  const Field& leaf = deeper.type->fields.at(0);
+  EXPECT_EQ(leaf.names.at(0).name, "Leaf");
+  EXPECT_EQ(leaf.doc, nullptr);
+  EXPECT_EQ(commentText(leaf.comment), "leaf\n");
+
+  const auto& g = std::get<FuncDecl>(file.decls[5]);
+  EXPECT_EQ(g.doc, nullptr) << "a comment followed by a blank line documents nothing";
+  EXPECT_EQ(file.comments.size(), 14u);
+}
+
+TEST(Parser, Errors) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string source;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "t.go:1:1: expected 'package', found 'EOF'"},
+      {"package", "t.go:1:8: expected 'IDENT', found 'EOF'"},
+      {"package _", "t.go:1:9: invalid package name _"},
+      {"package p\nfunc F() {", "t.go:2:11: expected '}', found 'EOF'"},
+      {"package p\ntype T struct {\n\tA int", "t.go:3:7: expected '}', found 'EOF'"},
+      {"package p\nvar x = f(1,", "t.go:2:13: expected ')', found 'EOF'"},
+      {"package p\nvar x = (]", "t.go:2:10: expected ')', found ']'"},
+      {"package p\nx := 1", "t.go:2:1: expected declaration, found x"},
+      {"package p\nfunc F(a, b int, c) {}", "t.go:2:18: mixed named and unnamed parameters"},
+      {"package p\nfunc F[T](x T) {}", "t.go:2:8: all type parameters must be named"},
+      {"package p\ntype T map[int", "t.go:2:15: expected ']', found newline"},
+      {"package p\nimport \"\"", "t.go:2:8: invalid import path: \"\""},
+      {"package p\nvar x", "t.go:2:5: missing variable type or initialization"},
+      {"package p\nconst c int", "t.go:2:7: missing constant value"},
+      {"package p\ntype T struct{ 1 }", "t.go:2:16: expected '}', found 1"},
+      {"package p\n\"s", "t.go:2:1: string literal not terminated"},
+      {"package p\nvar s = \"a\0\""s, "t.go:2:11: illegal character NUL"},
+      {"\xEF\xBB\xBFpackage p\ntype T \xEF\xBB\xBFint", "t.go:2:8: illegal byte order mark"},
+      {"package p\ntype T " + std::string(2000, '*') + "int",
+       "t.go:2:" + std::to_string(8 + kMaxNesting) + ": exceeded max nesting depth"},
+      {"package p\nvar x " +
+           [] {
+             std::string nested;
+             for (int i = 0; i < kMaxNesting; ++i) nested += "map[int]";
+             return nested;
+           }() +
+           "int",
+       // the key of the innermost map allowed is one level too deep
+       "t.go:2:" + std::to_string(7 + 8 * (kMaxNesting - 1) + 4) + ": exceeded max nesting depth"},
+  };
+  for (const auto& c : cases) {
+    auto result = parseFile("t.go", c.source);
+    EXPECT_FALSE(result.ok()) << c.source.substr(0, 60);
+    EXPECT_EQ(result.error().message(), c.error) << c.source.substr(0, 60);
+  }
+}
+
+TEST(Parser, EveryTruncationOfAValidFileEndsCleanly) {
+  const std::string source = R"(package p
+
+// T is generic.
+type T[K comparable, V any] struct {
+	m map[K]V `json:"m"`
+	f func(a, b int) (string, error)
+}
+
+func (t *T[K, V]) Get(k K) (V, bool) { v, ok := t.m[k]; return v, ok }
+
+var s = "}\u00e9" + `raw` /* c */
+)";
+  ASSERT_TRUE(parseFile("t.go", source).ok());
+  for (std::size_t size = 0; size < source.size(); ++size) {
+    auto result = parseFile("t.go", source.substr(0, size));
+    if (!result.ok()) {
+      EXPECT_EQ(result.error().message().rfind("t.go:", 0), 0u) << size;
+    }
+  }
+}
+
+TEST(Parser, ByteOrderMarkIsSkipped) {
+  File file = parse("\xEF\xBB\xBFpackage p\nvar x int\n");
+  EXPECT_EQ(file.packageName.name, "p");
+  EXPECT_EQ(file.packageName.pos.column, 12u);
+}
+
+}  // namespace
+}  // namespace gosource
