@@ -23,7 +23,7 @@ struct Value {
   // Set for an explicit boolean literal and for the implicit true of an option without a value.
   bool isBool = false;
   bool boolean = false;  // meaningful only with isBool
-  std::string str;       // meaningful only without isBool; may be empty
+  std::string str{};     // meaningful only without isBool; may be empty
 
   bool operator==(const Value&) const = default;
 };
@@ -31,8 +31,8 @@ struct Value {
 // One option occurrence.
 struct Option {
   // A long option's name without "--" and any "=" part, or a short option's single character.
-  std::string name;
-  Value value;
+  std::string name{};
+  Value value{};
   // From a short option set: the name is a short form still to be mapped to its long name.
   bool shortForm = false;
 
@@ -40,8 +40,8 @@ struct Option {
 };
 
 struct CommandLine {
-  std::vector<Option> options;  // command-line order; a name may repeat
-  std::vector<std::string> positional;
+  std::vector<Option> options{};  // command-line order; a name may repeat
+  std::vector<std::string> positional{};
 
   bool operator==(const CommandLine&) const = default;
 };

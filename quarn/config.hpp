@@ -21,12 +21,12 @@ namespace quarn::detail {
 
 struct ConfigValues {
   // Option name (kebab case) to its value texts, in file order.
-  std::map<std::string, std::vector<std::string>, std::less<>> values;
+  std::map<std::string, std::vector<std::string>, std::less<>> values{};
   // Option names of entries without a value, in file order; they remove the values that
   // earlier members of the same merge list gave.
-  std::vector<std::string> discard;
+  std::vector<std::string> discard{};
   // Option name to the key as written (for a repeated key, in its last entry), for messages.
-  std::map<std::string, std::string, std::less<>> originalNames;
+  std::map<std::string, std::string, std::less<>> originalNames{};
 
   bool operator==(const ConfigValues&) const = default;
 };

@@ -18,9 +18,9 @@ namespace quarn::detail {
 struct Env {
   // Option name (kebab case, program prefix removed) to the texts of its variable, in order;
   // always at least one text.
-  std::map<std::string, std::vector<std::string>, std::less<>> values;
+  std::map<std::string, std::vector<std::string>, std::less<>> values{};
   // Option name to the variable's name as it stood in the environment, for messages.
-  std::map<std::string, std::string, std::less<>> originalNames;
+  std::map<std::string, std::string, std::less<>> originalNames{};
 
   bool operator==(const Env&) const = default;
 };
