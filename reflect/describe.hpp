@@ -441,6 +441,9 @@ void describe(Type& t) {
   } else {
     describeLifetime<T>(t);
     t.isReaderObject = std::is_base_of_v<std::istream, T>;
+    if constexpr (std::is_base_of_v<std::istream, T>) {
+      t.reader = [](void* p) -> std::istream* { return static_cast<T*>(p); };
+    }
     if constexpr (std::is_enum_v<T>) {
       nameType(t, boost::core::type_name<T>());
       describeInteger<T>(t);

@@ -185,6 +185,32 @@ TEST(Value, AnyHoldsItsOwnType) {
   EXPECT_EQ(Value::of(geo::Named()).toString(), "named");
 }
 
+struct Tag {
+  int tag = 7;
+};
+// A reader whose std::istream base does not start at the object's address.
+struct TaggedStream : Tag, std::istringstream {
+  TaggedStream() : std::istringstream("abc") {}
+};
+
+TEST(Type, ReadersReachTheirStreamBase) {
+  TaggedStream tagged;
+  const auto* t = typeOf<TaggedStream>();
+  ASSERT_TRUE(t->isReaderObject);
+  ASSERT_NE(t->reader, nullptr);
+  std::istream* in = t->reader(&tagged);
+  EXPECT_EQ(in, static_cast<std::istream*>(&tagged));
+  std::string word;
+  *in >> word;
+  EXPECT_EQ(word, "abc");
+
+  std::istringstream plain("x");
+  std::istream& base = plain;
+  EXPECT_EQ(typeOf<std::istream>()->reader(&base), &base);
+  EXPECT_EQ(typeOf<std::ostream>()->reader, nullptr);
+  EXPECT_EQ(typeOf<int>()->reader, nullptr);
+}
+
 int sum(int base, reflect::Variadic<int> extra) {
   for (int e : extra) base += e;
   return base;

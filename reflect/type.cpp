@@ -84,6 +84,7 @@ void describeReader(Type& t) {
   nameInterface(t, "Reader", "io");
   t.size = sizeof(std::istream);
   t.isReaderObject = true;
+  t.reader = [](void* p) { return static_cast<std::istream*>(p); };
   t.methods.push_back(
       {"Read", typeOf<std::pair<int, errors::Error> (*)(std::vector<unsigned char>)>()});
 }

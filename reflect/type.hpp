@@ -12,6 +12,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,9 @@ struct Type {
   std::string (*toString)(const void* object) = nullptr;
   // Whether objects of this type are byte-stream readers (std::istream or derived).
   bool isReaderObject = false;
+  // The object as that reader; set exactly when isReaderObject is (a derived stream need not
+  // start at its std::istream base, so the address alone does not serve).
+  std::istream* (*reader)(void* object) = nullptr;
 
   // Object lifetime: a new value-initialised object, and assignment from an object of this type.
   std::shared_ptr<void> (*make)() = nullptr;
