@@ -167,8 +167,8 @@ errors::Error exitError(int status) {
     if (WEXITSTATUS(status) == 0) return {};
     return errors::New("exit status " + std::to_string(WEXITSTATUS(status)));
   }
-  if (WIFSIGNALED(status)) return errors::New("signal: " + signalName(WTERMSIG(status)));
-  return errors::New("child ended with wait status " + std::to_string(status));
+  // waitpid without WUNTRACED reports only ended children: not exited means killed.
+  return errors::New("signal: " + signalName(WTERMSIG(status)));
 }
 
 errors::Error startError(int code, const std::string& program) {
