@@ -6,9 +6,12 @@ if(quarn_libraries)
   install(TARGETS ${quarn_libraries} EXPORT quarnTargets
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
+if(TARGET quarn)
+  install(TARGETS quarn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY errors reflect scrivel lorekeep gosource quarn DESTINATION include
-        FILES_MATCHING PATTERN "*.hpp" PATTERN "*_test*" EXCLUDE PATTERN "internal" EXCLUDE
-        PATTERN "testdata" EXCLUDE)
+        FILES_MATCHING PATTERN "*.hpp" PATTERN "*_test*" EXCLUDE PATTERN "test_*" EXCLUDE
+        PATTERN "internal" EXCLUDE PATTERN "testdata" EXCLUDE PATTERN "cmd" EXCLUDE)
 install(EXPORT quarnTargets NAMESPACE quarn:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
 configure_package_config_file(cmake/quarnConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/quarnConfig.cmake

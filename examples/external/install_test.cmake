@@ -1,0 +1,38 @@
+# Builds and installs quarn into a fresh prefix, then builds the external example against the
+# installed package and runs it and the installed tool.
+#   cmake -DSOURCE=<quarn source> -DWORK=<scratch dir> -DGENERATOR=<generator> -P install_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGN}\nfailed (${status}):\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_equal actual expected what)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${what}: expected \"${expected}\", got \"${actual}\"")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+set(prefix ${WORK}/prefix)
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/quarn -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
+    -DQUARN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=${prefix})
+run(${CMAKE_COMMAND} --build ${WORK}/quarn)
+run(${CMAKE_COMMAND} --install ${WORK}/quarn)
+
+run(${CMAKE_COMMAND} -S ${SOURCE}/examples/external -B ${WORK}/external -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix})
+run(${CMAKE_COMMAND} --build ${WORK}/external)
+run(${WORK}/external/hello --shout world)
+expect_equal("${out}" "HELLO, world\n" "external program")
+
+run(${prefix}/bin/quarn exec help)
+string(FIND "${out}" "quarn exec [options ...] function args..." found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "installed tool help without its synopsis:\n${out}")
+endif()
+file(REMOVE_RECURSE ${WORK})
