@@ -155,7 +155,7 @@ TEST(Fprintwt, FirstWriteErrorStopsAllOutput) {
     std::ostream out(&buffer);
     auto [n, err] = scrivel::Fprintwt(out, big, big, std::string("after"));
     EXPECT_EQ(n, limit);
-    EXPECT_EQ(err.message(), "short write");
+    EXPECT_EQ(err.message(), "write failed");
     EXPECT_EQ(buffer.accepted, full.str().substr(0, limit));
     EXPECT_EQ(buffer.refusals, 1);  // nothing is tried after the first refusal
     EXPECT_TRUE(out.bad());
@@ -168,7 +168,7 @@ TEST(Fprintwt, AStreamThatFailedBeforeGetsNothing) {
   out.setstate(std::ios::badbit);
   auto [n, err] = scrivel::Fprintwt(out, 1);
   EXPECT_EQ(n, 0u);
-  EXPECT_EQ(err.message(), "short write");
+  EXPECT_EQ(err.message(), "write failed");
   EXPECT_EQ(out.str(), "");
 }
 

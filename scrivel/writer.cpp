@@ -1,7 +1,7 @@
 #include "scrivel/writer.hpp"
 
+#include <cerrno>
 #include <streambuf>
-#include <system_error>
 
 namespace scrivel {
 
@@ -15,6 +15,9 @@ void Writer::flush() {
   std::streambuf* sink = out_->good() ? out_->rdbuf() : nullptr;
   auto offered = static_cast<std::streamsize>(buffer_.size());
   std::streamsize taken = 0;
+  // A stream buffer reports failure only by taking fewer bytes; errno tells why when the
+  // system refused them.
+  errno = 0;
   if (sink != nullptr) {
     try {
       taken = sink->sputn(buffer_.data(), offered);
@@ -26,12 +29,13 @@ void Writer::flush() {
   buffer_.clear();
   if (taken > 0) written_ += static_cast<std::size_t>(taken);
   if (taken < offered) {
+    int code = errno;
     try {
       out_->setstate(std::ios::badbit);
     } catch (...) {
       // The stream asked for an exception on failure; the error value already reports it.
     }
-    error_ = errors::Error::System(std::make_error_code(std::errc::io_error), "short write");
+    error_ = code != 0 ? errors::FromErrno(code, "write") : errors::New("write failed");
   }
 }
 

@@ -2,8 +2,8 @@
 // pieces, counting the bytes the stream accepted.
 //
 // The first error sticks: once the stream has taken fewer bytes than it was offered, the writer
-// marks the stream bad, keeps that error and ignores every later write and flush, so a caller
-// checks once at the end. A writer made without a stream collects its text in memory instead
+// marks the stream bad, keeps that error ("write: <reason>" when the system gave one, else
+// "write failed") and ignores every later write and flush, so a caller checks once at the end. A writer made without a stream collects its text in memory instead
 // (`text()`), which never fails.
 //
 // Text still buffered when the writer is destroyed is dropped: call `flush()` first.
