@@ -1,0 +1,261 @@
+// Compiling a definition table, the context operations and the two phases of parseInput.
+#include "quarn/iniparser_engine.hpp"
+
+#include <algorithm>
+
+#include "quarn/iniparser_context.hpp"
+
+namespace quarn::ini::detail {
+
+definition characters(int id, std::u32string_view chars, std::vector<charRange> ranges) {
+  return {.kind = definitionKind::character, .id = id, .chars = chars, .ranges = std::move(ranges)};
+}
+
+definition charactersExcept(int id, std::u32string_view chars) {
+  return {.kind = definitionKind::character, .id = id, .negated = true, .chars = chars};
+}
+
+definition sequence(int id, std::string_view parseName, std::string_view nodeName, unsigned flags,
+                    std::vector<item> items, std::vector<int> generalizations) {
+  return {.kind = definitionKind::sequence,
+          .id = id,
+          .parseName = parseName,
+          .nodeName = nodeName,
+          .flags = flags,
+          .items = std::move(items),
+          .generalizations = std::move(generalizations)};
+}
+
+definition choice(int id, std::string_view parseName, std::string_view nodeName, unsigned flags,
+                  std::vector<int> options, std::vector<int> generalizations) {
+  std::vector<item> items;
+  for (int o : options) items.push_back({o});
+  return {.kind = definitionKind::choice,
+          .id = id,
+          .parseName = parseName,
+          .nodeName = nodeName,
+          .flags = flags,
+          .items = std::move(items),
+          .generalizations = std::move(generalizations)};
+}
+
+namespace {
+
+// Definitions out of which no node can come: aliases made only of such definitions. Computed
+// as a fixpoint so that recursive definitions are settled too.
+std::vector<bool> nodelessDefinitions(const std::vector<const definition*>& byID) {
+  std::vector<bool> nodeless(byID.size());
+  for (std::size_t id = 0; id < byID.size(); ++id) {
+    nodeless[id] =
+        byID[id] && (byID[id]->kind == definitionKind::character || (byID[id]->flags & alias) != 0);
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t id = 0; id < byID.size(); ++id) {
+      if (!nodeless[id] || byID[id]->kind == definitionKind::character) continue;
+      const auto& items = byID[id]->items;
+      if (std::all_of(items.begin(), items.end(), [&](const item& i) { return nodeless[i.id]; }))
+        continue;
+      nodeless[id] = false;
+      changed = true;
+    }
+  }
+  return nodeless;
+}
+
+}  // namespace
+
+grammar::grammar(const std::vector<definition>& table, int rootID,
+                 const std::vector<int>& keywordIDs) {
+  int maxID = 0;
+  for (const auto& d : table) maxID = std::max(maxID, d.id);
+  std::vector<const definition*> byID(maxID + 1);
+  for (const auto& d : table) byID[d.id] = &d;
+  const auto nodeless = nodelessDefinitions(byID);
+  const auto isChar = [&](const item& i) { return byID[i.id]->kind == definitionKind::character; };
+
+  parsers_.resize(maxID + 1);
+  builders_.resize(maxID + 1);
+  // Parsers and builders refer to their items by address: all are made before any is linked.
+  for (const auto& d : table) {
+    const bool allChars = std::all_of(d.items.begin(), d.items.end(), isChar);
+    switch (d.kind) {
+      case definitionKind::character:
+        parsers_[d.id] = std::make_unique<charParser>(d);
+        builders_[d.id] = std::make_unique<charBuilder>(d.id, d.nodeName, d.flags);
+        break;
+      case definitionKind::sequence:
+        parsers_[d.id] = std::make_unique<sequenceParser>(d, allChars);
+        builders_[d.id] = std::make_unique<sequenceBuilder>(d, allChars, nodeless[d.id]);
+        break;
+      case definitionKind::choice:
+        parsers_[d.id] = std::make_unique<choiceParser>(d);
+        builders_[d.id] = std::make_unique<choiceBuilder>(d, nodeless[d.id]);
+        break;
+    }
+  }
+  for (const auto& d : table) {
+    std::vector<const parser*> items;
+    std::vector<const builder*> itemBuilders;
+    for (const auto& i : d.items) {
+      items.push_back(parsers_[i.id].get());
+      itemBuilders.push_back(builders_[i.id].get());
+    }
+    if (d.kind == definitionKind::sequence) {
+      static_cast<sequenceParser&>(*parsers_[d.id]).setItems(std::move(items));
+      static_cast<sequenceBuilder&>(*builders_[d.id]).setItems(std::move(itemBuilders));
+    } else if (d.kind == definitionKind::choice) {
+      static_cast<choiceParser&>(*parsers_[d.id]).setOptions(std::move(items));
+      static_cast<choiceBuilder&>(*builders_[d.id]).setOptions(std::move(itemBuilders));
+    }
+  }
+  for (int k : keywordIDs) keywords_.push_back(parsers_[k].get());
+  rootParser_ = parsers_[rootID].get();
+  rootBuilder_ = builders_[rootID].get();
+}
+
+grammar::~grammar() = default;
+
+errors::Result<node> grammar::parseInput(runeReader& r) const {
+  const int maxID = static_cast<int>(parsers_.size()) - 1;
+  context c(r, builders_, keywords_, maxID);
+  rootParser_->parse(c);
+  if (c.readErr) return c.readErr;
+
+  const auto whole = c.memo.longestResult(0, rootParser_->id);
+  if (!whole.known || !whole.matched || whole.end < c.readOffset) {
+    return errors::New(c.errorFor(c.failingParser ? c.failingParser : rootParser_).Error());
+  }
+  if (c.read()) return errors::New(c.errorFor(rootParser_).Error());
+  if (c.readErr) return c.readErr;
+
+  c.offset = 0;
+  c.memo.resetPending();
+  std::vector<node> built;
+  rootBuilder_->build(c, built);
+  if (built.empty()) return c.makeNode({}, 0, whole.end, {});
+  return std::move(built.front());
+}
+
+context::context(runeReader& reader, const std::vector<std::unique_ptr<builder>>& builders,
+                 const std::vector<const parser*>& keywords, int maxID)
+    : reader(reader),
+      builders(builders),
+      keywords(keywords),
+      memo(maxID),
+      tokens(std::make_shared<tokenList>()) {}
+
+bool context::read() {
+  if (eof || readErr) return false;
+  char32_t c;
+  if (!reader.readRune(c, readErr)) {
+    if (!readErr) eof = true;
+    return false;
+  }
+  ++readOffset;
+  if (c == replacementCharacter) {
+    readErr = errors::New("invalid unicode character");
+    return false;
+  }
+  tokens->push_back(c);
+  return true;
+}
+
+bool context::fromResults(const parser& p) {
+  const auto r = memo.longestResult(offset, p.id);
+  if (!r.known) return false;
+  if (r.matched) {
+    success(r.end);
+  } else {
+    fail(offset);
+  }
+  return true;
+}
+
+bool context::isKeyword(offset_t from, offset_t to) {
+  const auto limit = offsetLimit;
+  offsetLimit = to;
+  bool found = false;
+  for (const parser* k : keywords) {
+    offset = from;
+    k->parse(*this);
+    if (matchLast && offset == to) {
+      found = true;
+      break;
+    }
+  }
+  offsetLimit = limit;
+  return found;
+}
+
+void context::nameFailure(const parser& p) {
+  if (failingParser) return;
+  if ((p.commit & userDefined) && !(p.commit & (whitespace | failPass))) failingParser = &p;
+}
+
+void context::commit(const parser& s, int itemID, offset_t from, offset_t at, offset_t to,
+                     std::size_t nextItem, int nextCount) {
+  prebuilt* record = nullptr;
+  for (auto& p : prebuilts) {
+    if (p->from == from && p->id == s.id) record = p.get();
+  }
+  if (!record) {
+    // The nodes must cover the sequence from its start: an earlier item left in the memo is
+    // built with all the rest in the build phase.
+    if (at != from) return;
+    prebuilts.push_back(std::make_unique<prebuilt>(prebuilt{from, s.id, from, 0, 0, {}}));
+    record = prebuilts.back().get();
+  }
+  if (record->to != at) return;
+
+  const auto resume = offset;
+  auto parsePending = memo.takePending();
+  offset = at;
+  builders[static_cast<std::size_t>(itemID)]->build(*this, record->nodes);
+  memo.restorePending(std::move(parsePending));
+  offset = resume;
+  memo.discard(at, to);
+  record->to = to;
+  record->item = nextItem;
+  record->count = nextCount;
+}
+
+std::unique_ptr<prebuilt> context::takePrebuilt(offset_t from, int id) {
+  for (auto p = prebuilts.begin(); p != prebuilts.end(); ++p) {
+    if ((*p)->from == from && (*p)->id == id) {
+      auto taken = std::move(*p);
+      prebuilts.erase(p);
+      return taken;
+    }
+  }
+  return nullptr;
+}
+
+node context::makeNode(std::string_view name, offset_t from, offset_t to,
+                       std::vector<node> children) const {
+  return {name, std::move(children), static_cast<std::size_t>(from), static_cast<std::size_t>(to),
+          tokens};
+}
+
+parseError context::errorFor(const parser* p) {
+  parseError e;
+  e.Input = "<input>";
+  if (p) {
+    const auto colon = p->name.find(':');
+    e.Definition = std::string(
+        colon == 0 || colon == std::string_view::npos ? p->name : p->name.substr(0, colon));
+  }
+  if (!failingParser || failOffset < 0) failOffset = consumed;
+  e.Offset = static_cast<std::size_t>(std::min<offset_t>(failOffset, tokens->size()));
+  for (std::size_t i = 0; i < e.Offset; ++i) {
+    if ((*tokens)[i] == U'\n') {
+      ++e.Line;
+      e.Column = 0;
+    } else {
+      ++e.Column;
+    }
+  }
+  return e;
+}
+
+}  // namespace quarn::ini::detail

@@ -1,0 +1,62 @@
+#include <string>
+
+#include "quarn/iniparser.hpp"
+
+namespace quarn::ini {
+
+namespace {
+
+void appendUTF8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+void tokenList::push_back(char32_t c) {
+  if ((size_ & chunkMask) == 0) {
+    chunks_.push_back(std::make_unique_for_overwrite<char32_t[]>(chunkMask + 1));
+  }
+  chunks_[size_ >> chunkBits][size_ & chunkMask] = c;
+  ++size_;
+}
+
+std::string tokenList::text(std::size_t from, std::size_t to) const {
+  std::string out;
+  out.reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) appendUTF8(out, (*this)[i]);
+  return out;
+}
+
+std::string node::Text() const { return tokens ? tokens->text(From, To) : std::string(); }
+
+std::string node::String() const {
+  return std::string(Name) + ":" + std::to_string(From) + ":" + std::to_string(To) + ":" + Text();
+}
+
+const node* node::Child(std::string_view name) const {
+  for (const auto& n : Nodes) {
+    if (n.Name == name) return &n;
+  }
+  return nullptr;
+}
+
+std::string parseError::Error() const {
+  return Input + ":" + std::to_string(Line + 1) + ":" + std::to_string(Column + 1) +
+         ":parse failed, parsing: " + Definition;
+}
+
+}  // namespace quarn::ini

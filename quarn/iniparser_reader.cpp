@@ -1,0 +1,76 @@
+#include "quarn/iniparser_reader.hpp"
+
+#include <cstring>
+
+namespace quarn::ini::detail {
+
+namespace {
+
+constexpr std::size_t maxSequence = 4;
+constexpr decoded invalid{replacementCharacter, 1};
+
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
+decoded decodeRune(std::string_view bytes) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = at(0);
+  if (lead < 0x80) return {lead, 1};
+  // The range of the second byte narrows for the leads whose shortest forms would be overlong,
+  // a surrogate or beyond U+10FFFF.
+  std::size_t size = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  char32_t c = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2, c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3, c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4, c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return invalid;
+  }
+  if (bytes.size() < size || at(1) < low || at(1) > high) return invalid;
+  for (std::size_t i = 1; i < size; ++i) {
+    if (!isContinuation(at(i))) return invalid;
+    c = (c << 6) | (at(i) & 0x3F);
+  }
+  return {c, size};
+}
+
+bool runeReader::readSlow(char32_t& c, errors::Error& err) {
+  if (window_.size() < maxSequence && !sourceDone_) fill();
+  if (window_.empty()) {
+    err = sourceErr_;
+    return false;
+  }
+  const auto d = decodeRune(window_);
+  window_.remove_prefix(d.size);
+  c = d.c;
+  return true;
+}
+
+void runeReader::fill() {
+  const std::size_t kept = window_.size();
+  if (kept > 0) std::memmove(buffer_.data(), window_.data(), kept);
+  std::size_t filled = kept;
+  while (filled < maxSequence && !sourceDone_) {
+    auto n = source_->Read(std::span<char>(buffer_).subspan(filled));
+    if (!n.ok()) {
+      sourceErr_ = n.error();
+      sourceDone_ = true;
+    } else if (*n == 0) {
+      sourceDone_ = true;
+    } else {
+      filled += *n;
+    }
+  }
+  window_ = std::string_view(buffer_.data(), filled);
+}
+
+}  // namespace quarn::ini::detail

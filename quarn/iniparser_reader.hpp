@@ -1,0 +1,62 @@
+// Character reading for the parsing engine: UTF-8 decoding over a byte reader buffered through
+// 4096 bytes, or directly over text already in memory.
+//
+// Invalid byte sequences (stray continuation bytes, overlong forms, surrogates, values beyond
+// U+10FFFF, sequences cut short) read as U+FFFD, one byte at a time. A read failure is reported
+// after the bytes read before it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "errors/errors.hpp"
+#include "quarn/iniparser.hpp"
+
+namespace quarn::ini::detail {
+
+inline constexpr char32_t replacementCharacter = 0xFFFD;
+
+// A character decoded from the front of some bytes.
+struct decoded {
+  char32_t c;
+  std::size_t size;  // bytes taken, at least 1
+};
+
+// REQUIRES: `bytes` is not empty.
+decoded decodeRune(std::string_view bytes);
+
+class runeReader {
+ public:
+  static constexpr std::size_t bufferSize = 4096;
+
+  explicit runeReader(byteReader& source) : source_(&source) {}
+  // The text is read in place; it must outlive the reader.
+  explicit runeReader(std::string_view text) : window_(text), sourceDone_(true) {}
+  runeReader(const runeReader&) = delete;
+  runeReader& operator=(const runeReader&) = delete;
+
+  // The next character. False at the end of input (`err` left empty) and after a failure of
+  // the byte reader (`err` set).
+  bool readRune(char32_t& c, errors::Error& err) {
+    if (!window_.empty() && static_cast<unsigned char>(window_.front()) < 0x80) {
+      c = static_cast<unsigned char>(window_.front());
+      window_.remove_prefix(1);
+      return true;
+    }
+    return readSlow(c, err);
+  }
+
+ private:
+  bool readSlow(char32_t& c, errors::Error& err);
+  // Keeps the unread bytes and reads more behind them until a whole sequence may be there.
+  void fill();
+
+  byteReader* source_ = nullptr;
+  std::array<char, bufferSize> buffer_{};
+  std::string_view window_;  // unread bytes
+  bool sourceDone_ = false;
+  errors::Error sourceErr_;
+};
+
+}  // namespace quarn::ini::detail

@@ -1,0 +1,208 @@
+#include "quarn/iniparser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using quarn::ini::node;
+using quarn::ini::parse;
+
+// One "[child=text|...]" per entry, so that every case shows exactly which nodes were built.
+std::string entries(const node& doc) {
+  std::string s;
+  for (const auto& entry : doc.Nodes) {
+    s += entry.Name == "key-val" ? "[" : "[unexpected " + std::string(entry.Name) + " ";
+    for (std::size_t i = 0; i < entry.Nodes.size(); ++i) {
+      s += (i ? "|" : "") + std::string(entry.Nodes[i].Name) + "=" + entry.Nodes[i].Text();
+    }
+    s += "]";
+  }
+  return s;
+}
+
+std::string run(std::string_view input) {
+  auto doc = parse(input);
+  if (!doc.ok()) return doc.error().message();
+  if (doc->Name != "doc") return "not a doc: " + doc->String();
+  return entries(*doc);
+}
+
+struct testCase {
+  std::string_view name;
+  std::string_view input;
+  std::string_view want;
+};
+
+TEST(IniGrammar, Entries) {
+  const testCase cases[] = {
+      {"empty file", "", ""},
+      {"blank lines and whitespace", "\n \t\n\v\f\b\r\n  ", ""},
+      {"only comments", "# a\n  # b\n\n#c", ""},
+      {"key alone", "key", "[key=key]"},
+      {"key and equals", "key =", "[key=key]"},
+      {"key and equals and blanks", "key =  \t\n", "[key=key]"},
+      {"trailing comment", "key = a b  # note\n", "[key=key|value=a b]"},
+      {"key with trailing comment", "key # note", "[key=key]"},
+      {"no blanks", "k=v", "[key=k|value=v]"},
+      {"attached comment", "# c1\n# c2\nkey = v\n", "[comment=# c1\n# c2|key=key|value=v]"},
+      {"indented comment", "  # c1\n\t# c2  \n  key = v", "[comment=# c1\n\t# c2|key=key|value=v]"},
+      {"comment after blank line", "# c1\n\nkey = v\n", "[key=key|value=v]"},
+      {"comment above each", "# a\nx = 1\n# b\ny = 2",
+       "[comment=# a|key=x|value=1][comment=# b|key=y|value=2]"},
+      {"file order and repeats", "b = 2\na = 1\nb = 3\n",
+       "[key=b|value=2][key=a|value=1][key=b|value=3]"},
+      {"quoted value over lines", "key = \"a\nb\\\"c\"", "[key=key|value=\"a\nb\\\"c\"]"},
+      {"quoted value keeps = and #", "k = \"a=b # c\"", "[key=k|value=\"a=b # c\"]"},
+      {"empty quoted value", "k = \"\"", "[key=k|value=\"\"]"},
+      {"escaped blank", "name = a\\ b", "[key=name|value=a\\ b]"},
+      {"escaped = and #", "k = a\\=b\\#c", "[key=k|value=a\\=b\\#c]"},
+      {"escaped trailing blank", "k = a\\  ", "[key=k|value=a\\ ]"},
+      {"inner blanks kept", "k = a \t b   c ", "[key=k|value=a \t b   c]"},
+      {"quoted key", "\"my key\" = 1", "[key=\"my key\"|value=1]"},
+      {"key characters", "_a-B_9 = x", "[key=_a-B_9|value=x]"},
+      {"escape in key", "a\\ b = 1", "[key=a\\ b|value=1]"},
+      {"control character in value",
+       "k = a\x01\x7f"
+       "b",
+       "[key=k|value=a\x01\x7f"
+       "b]"},
+      {"NUL byte in value", std::string_view("k = a\0b", 7),
+       std::string_view("[key=k|value=a\0b]", 17)},
+      {"non-ASCII value", "k = h\xc3\xa9llo w\xc3\xb6rld",
+       "[key=k|value=h\xc3\xa9llo w\xc3\xb6rld]"},
+      {"# ends an unquoted value", "key = a#b", "[key=key|value=a]"},
+      {"entries need no newline between", "x y = z", "[key=x][key=y|value=z]"},
+      {"entry right after a quoted value", "k = \"a\"b", "[key=k|value=\"a\"][key=b]"},
+      {"CR LF line ends", "# c\r\na = 1\r\nb\r\n", "[comment=# c|key=a|value=1][key=b]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.input), c.want) << c.name;
+}
+
+TEST(IniGrammar, Errors) {
+  const testCase cases[] = {
+      {"= inside unquoted value", "key = a=b", "<input>:1:8:parse failed, parsing: comment-line"},
+      {"key starting with a digit", "1key = x", "<input>:1:1:parse failed, parsing: comment-line"},
+      {"no key", "= x", "<input>:1:1:parse failed, parsing: comment-line"},
+      {"unterminated quoted value", "key = \"abc", "<input>:1:11:parse failed, parsing: quoted"},
+      {"unterminated quoted value over lines", "key = \"abc\nx = 1\n",
+       "<input>:3:1:parse failed, parsing: quoted"},
+      {"unterminated quoted key", "\"abc = 1\n", "<input>:2:1:parse failed, parsing: quoted"},
+      {"failure on the third line", "a = 1\nb = 2\nc = x=y\n",
+       "<input>:3:6:parse failed, parsing: comment-line"},
+      {"lone U+FFFD", "\xef\xbf\xbd", "invalid unicode character"},
+      {"U+FFFD in a comment", "# \xef\xbf\xbd\n", "invalid unicode character"},
+      {"invalid byte in a value", "k = a\xff", "invalid unicode character"},
+      {"cut-short sequence at the end", "k = a\xe2\x82", "invalid unicode character"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.input), c.want) << c.name;
+}
+
+TEST(IniGrammar, NodeSpans) {
+  auto doc = parse("\n  # c\n  key = v # t\n\n");
+  ASSERT_TRUE(doc.ok()) << doc.error().message();
+  EXPECT_EQ(doc->String(), "doc:0:22:\n  # c\n  key = v # t\n\n");
+  ASSERT_EQ(doc->Nodes.size(), 1u);
+  const node& entry = doc->Nodes[0];
+  EXPECT_EQ(entry.String(), "key-val:3:20:# c\n  key = v # t");
+  EXPECT_EQ(entry.Child("comment")->String(), "comment:3:6:# c");
+  EXPECT_EQ(entry.Child("key")->String(), "key:9:12:key");
+  EXPECT_EQ(entry.Child("value")->String(), "value:15:16:v");
+  EXPECT_TRUE(entry.Child("key")->Nodes.empty());
+}
+
+// Every entry of a file keeps its texts when the lines end in CR LF.
+TEST(IniGrammar, CarriageReturnsBeforeNewlinesAreWhitespace) {
+  const std::string lf =
+      "# about a\n# and more\na = 1\nb = two words  # trailing\n\n  c\nd =\n"
+      "e = \"quoted\"\n# loose comment\n\nf = x\\ y\n";
+  std::string crlf;
+  for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  const auto want = run(lf);
+  EXPECT_EQ(want,
+            "[comment=# about a\n# and more|key=a|value=1][key=b|value=two words][key=c][key=d]"
+            "[key=e|value=\"quoted\"][key=f|value=x\\ y]");
+  auto got = run(crlf);
+  // Inside an attached comment the carriage return is part of the text.
+  got.erase(got.find('\r'), 1);
+  EXPECT_EQ(got, want);
+}
+
+TEST(IniGrammar, LongLines) {
+  const std::string big(1 << 20, 'x');
+  const struct {
+    std::string name, input, value;
+  } cases[] = {
+      {"unquoted", "k = " + big + "\n", big},
+      {"quoted", "k = \"" + big + "\"\n", "\"" + big + "\""},
+      {"words", "k = " + std::string(big.size() / 2, 'y') + " " + big.substr(big.size() / 2), ""},
+  };
+  for (const auto& c : cases) {
+    auto doc = parse(c.input);
+    ASSERT_TRUE(doc.ok()) << c.name << ": " << doc.error().message();
+    ASSERT_EQ(doc->Nodes.size(), 1u) << c.name;
+    const auto value = doc->Nodes[0].Child("value")->Text();
+    EXPECT_EQ(value.size(), c.input.size() - (c.input.back() == '\n' ? 5 : 4)) << c.name;
+    if (!c.value.empty()) {
+      EXPECT_EQ(value, c.value) << c.name;
+    }
+  }
+  auto comment = parse("# " + big + "\nk\n");
+  ASSERT_TRUE(comment.ok());
+  EXPECT_EQ(comment->Nodes[0].Child("comment")->Text().size(), big.size() + 2);
+}
+
+TEST(IniGrammar, ManyEntries) {
+  std::string input;
+  for (int i = 0; i < 100000; ++i) {
+    input += "# entry " + std::to_string(i) + "\nkey" + std::to_string(i) + " = \"v " +
+             std::to_string(i) + "\"\n";
+  }
+  auto doc = parse(input);
+  ASSERT_TRUE(doc.ok()) << doc.error().message();
+  ASSERT_EQ(doc->Nodes.size(), 100000u);
+  for (int i : {0, 1, 54321, 99999}) {
+    const node& entry = doc->Nodes[i];
+    EXPECT_EQ(entry.Child("comment")->Text(), "# entry " + std::to_string(i));
+    EXPECT_EQ(entry.Child("key")->Text(), "key" + std::to_string(i));
+    EXPECT_EQ(entry.Child("value")->Text(), "\"v " + std::to_string(i) + "\"");
+  }
+}
+
+class chunkReader : public quarn::ini::byteReader {
+ public:
+  explicit chunkReader(std::string_view text) : text_(text) {}
+  errors::Result<std::size_t> Read(std::span<char> buffer) override {
+    const auto n = std::min(buffer.size(), text_.size());
+    text_.copy(buffer.data(), n);
+    text_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view text_;
+};
+
+TEST(IniGrammar, ByteReaderGivesSameTree) {
+  std::string input;
+  for (int i = 0; i < 2000; ++i) input += "k\xc3\xa9y" + std::to_string(i) + " = v\xe2\x82\xac\n";
+  input = "# \xf0\x9f\x98\x80\n" + input;
+  chunkReader source(input);
+  auto fromReader = parse(source);
+  auto fromText = parse(input);
+  ASSERT_FALSE(fromReader.ok());  // "é" is no key character: both fail alike
+  EXPECT_EQ(fromReader.error().message(), fromText.error().message());
+
+  std::string good;
+  for (int i = 0; i < 2000; ++i) good += "key" + std::to_string(i) + " = v\xe2\x82\xac\n";
+  chunkReader goodSource(good);
+  auto a = parse(goodSource);
+  auto b = parse(good);
+  ASSERT_TRUE(a.ok()) << a.error().message();
+  EXPECT_EQ(entries(*a), entries(*b));
+  EXPECT_EQ(a->Nodes.size(), 2000u);
+}
+
+}  // namespace
