@@ -60,7 +60,7 @@ std::string receiverString(const Type* type) {
     case TypeKind::Name:
       return type->qualifier.empty() ? std::string(type->name) : "BADRECV";
     case TypeKind::Pointer:
-      return "*" + receiverString(type->elem.get());
+      return std::string(1, '*').append(receiverString(type->elem.get()));
     case TypeKind::Instance: {
       std::string out = receiverString(type->elem.get()) + "[";
       for (std::size_t i = 0; i < type->args.size(); ++i) {
@@ -331,7 +331,9 @@ void Reader::collectEmbeddedMethods(FuncSet& methods, NamedType* type, std::stri
       // A method with several receivers is invalid Go; it is passed on as it is.
       if (entry.func.decl->receiver.size() == 1) {
         bool declaredOnPointer = entry.func.decl->receiver[0].type->kind == TypeKind::Pointer;
-        promoted.recv = (!pointer && declaredOnPointer ? "*" : "") + std::string(receiver);
+        promoted.recv.clear();
+        if (!pointer && declaredOnPointer) promoted.recv.push_back('*');
+        promoted.recv.append(receiver);
         promoted.level = level;
       }
       addPromoted(methods, std::move(promoted));

@@ -418,7 +418,7 @@ std::vector<Field> Parser::parseParameters(Tok closing, bool typeParameters, boo
             entry.name = ident;
             entry.type = std::make_unique<Type>(parseConstraintOrType());
           } else {
-            failExpected("'" + std::string(tokenName(closing)) + "'");
+            failExpected(quotedToken(closing));
           }
       }
     } else if (token_.kind == Tok::Ellipsis) {
@@ -440,7 +440,8 @@ std::vector<Field> Parser::parseParameters(Tok closing, bool typeParameters, boo
                            [](const Entry& e) { return !e.name.name.empty() && e.type; });
   if (!named) {
     if (typeParameters && !entries.empty()) {
-      fail(entries.back().name.pos, "all type parameters must be named");
+      const Entry& first = entries.front();
+      fail(first.type ? first.type->pos : first.name.pos, "all type parameters must be named");
       return fields;
     }
     for (auto& entry : entries) {

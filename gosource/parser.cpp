@@ -27,6 +27,13 @@ bool isValidImportPath(std::string_view literal) {
 
 }  // namespace
 
+std::string quotedToken(Tok kind) {
+  std::string out(1, '\'');
+  out += tokenName(kind);
+  out += '\'';
+  return out;
+}
+
 Parser::Parser(File& file, std::string_view filename, std::string_view source)
     : file_(file), text_(source), lexer_(filename, source) {}
 
@@ -97,7 +104,7 @@ void Parser::next() {
 
 bool Parser::expect(Tok kind) {
   if (token_.kind != kind) {
-    failExpected("'" + std::string(tokenName(kind)) + "'");
+    failExpected(quotedToken(kind));
     return false;
   }
   next();
@@ -318,8 +325,7 @@ std::string_view Parser::skipBalanced(std::initializer_list<Tok> stops) {
   std::uint32_t end = begin;
   brackets_.clear();
   auto expectedClosing = [&] {
-    return brackets_.empty() ? std::string("expression")
-                             : "'" + std::string(tokenName(brackets_.back())) + "'";
+    return brackets_.empty() ? std::string("expression") : quotedToken(brackets_.back());
   };
   while (ok()) {
     Tok kind = token_.kind;

@@ -306,6 +306,7 @@ TEST(Parser, Errors) {
       {"package p\nx := 1", "t.go:2:1: expected declaration, found x"},
       {"package p\nfunc F(a, b int, c) {}", "t.go:2:18: mixed named and unnamed parameters"},
       {"package p\nfunc F[T](x T) {}", "t.go:2:8: all type parameters must be named"},
+      {"package p\nfunc F[* M]() {}", "t.go:2:8: all type parameters must be named"},
       {"package p\ntype T map[int", "t.go:2:15: expected ']', found newline"},
       {"package p\nimport \"\"", "t.go:2:8: invalid import path: \"\""},
       {"package p\nvar x", "t.go:2:5: missing variable type or initialization"},

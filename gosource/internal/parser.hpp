@@ -95,6 +95,9 @@ class Parser {
   errors::Error error_;
 };
 
+// "'x'" for the token x, as messages quote tokens.
+std::string quotedToken(Tok kind);
+
 // The source text from `begin` to `end`, both offsets into `source`.
 inline std::string_view span(std::string_view source, std::uint32_t begin, std::uint32_t end) {
   return source.substr(begin, end > begin ? end - begin : 0);
