@@ -58,15 +58,15 @@ std::string outline(const DocPackage& doc) {
   auto values = [&](const std::vector<DocValue>& list, std::string_view kind,
                     std::string_view indent) {
     for (const auto& value : list) {
-      out += std::string(indent) + std::string(kind);
-      for (auto name : value.names) out += " " + std::string(name);
+      out.append(indent).append(kind);
+      for (auto name : value.names) out.append(" ").append(name);
       out += ": " + orDash(value.doc);
     }
   };
   auto funcs = [&](const std::vector<DocFunc>& list, std::string_view kind,
                    std::string_view indent) {
     for (const auto& func : list) {
-      out += std::string(indent) + std::string(kind) + " ";
+      out.append(indent).append(kind).append(" ");
       if (!func.recv.empty()) out += "(" + func.recv + ") ";
       out += std::string(func.name);
       if (func.level > 0) out += " level " + std::to_string(func.level);

@@ -15,9 +15,9 @@ std::vector<std::string> lex(std::string_view source, std::string* error = nullp
   for (Token token = lexer.next(); token.kind != Tok::Eof; token = lexer.next()) {
     std::string word(tokenName(token.kind));
     if (token.kind == Tok::Semicolon) {
-      word = token.text == ";" ? ";" : ";\\n";
+      word = std::string(token.text == ";" ? ";" : ";\\n");
     } else if (token.text != word) {
-      word += " " + std::string(token.text);
+      word.append(" ").append(token.text);
     }
     out.push_back(word);
   }
