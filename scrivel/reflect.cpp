@@ -244,7 +244,10 @@ Part Renderer::string(Opts o, const reflect::Value& r) {
   std::string_view val = layout_.copy(scratch_).view();
   std::string_view raw;
   if (hasRawForm(s)) {
-    scratch_.assign("`").append(s).append("`");
+    scratch_.clear();
+    scratch_.push_back('`');
+    scratch_.append(s);
+    scratch_.push_back('`');
     raw = layout_.copy(scratch_).view();
   }
   Part n = layout_.string(val, raw);

@@ -1,0 +1,180 @@
+// Measures the value printer against {fmt} on the same data, one printer and data set per
+// process so that the peak figures belong to that printer alone.
+//
+//   scrivel_bench list|map scrivel|fmt RUNS   prints "output-bytes seconds peak-heap rss-growth"
+//
+// list: 1,000,000 small records; map: 100,000 string keys to records. scrivel prints them with
+// Fprintwt (measuring and wrapping, type names); fmt writes the same literal-like text unwrapped
+// on one line. Both write through the same counting stream, so nothing is kept but what the
+// printer itself holds. The time is the best of RUNS; the peak heap counts every allocation of
+// one print (operator new is replaced here); the resident growth is ru_maxrss after the first
+// print minus before it.
+#include <fmt/format.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scrivel/scrivel.hpp"
+
+namespace bench {
+
+struct Item {
+  int id = 0;
+  std::string name;
+  double score = 0;
+  bool active = false;
+};
+BOOST_DESCRIBE_STRUCT(Item, (), (id, name, score, active))
+
+}  // namespace bench
+
+namespace {
+
+using bench::Item;
+
+std::size_t liveHeap = 0, peakHeap = 0;
+
+// Counts and drops what it is given, as a fast output device would.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t count = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    count += static_cast<std::size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    ++count;
+    return c;
+  }
+};
+
+long maxResidentBytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss * 1024L;
+}
+
+Item item(int i) {
+  static const char* words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta"};
+  return Item{i, std::string(words[i % 7]) + std::to_string(i % 1000), i * 0.25, i % 3 == 0};
+}
+
+void fmtItem(fmt::memory_buffer& out, const Item& it) {
+  fmt::format_to(fmt::appender(out), "{{id: {}, name: {:?}, score: {}, active: {}}}", it.id,
+                 it.name, it.score, it.active);
+}
+
+// Hands the buffer to the stream in pieces, as the printer's writer does.
+void drain(fmt::memory_buffer& out, std::ostream& sink, bool force) {
+  if (force || out.size() >= (1 << 16)) {
+    sink.write(out.data(), static_cast<std::streamsize>(out.size()));
+    out.clear();
+  }
+}
+
+void fmtPrint(const std::vector<Item>& list, std::ostream& sink) {
+  fmt::memory_buffer out;
+  fmt::format_to(fmt::appender(out), "[]Item{{");
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) fmt::format_to(fmt::appender(out), ", ");
+    fmtItem(out, list[i]);
+    drain(out, sink, false);
+  }
+  fmt::format_to(fmt::appender(out), "}}");
+  drain(out, sink, true);
+}
+
+void fmtPrint(const std::map<std::string, Item>& map, std::ostream& sink) {
+  fmt::memory_buffer out;
+  fmt::format_to(fmt::appender(out), "map[string]Item{{");
+  bool first = true;
+  for (const auto& [key, value] : map) {
+    fmt::format_to(fmt::appender(out), "{}{:?}: ", first ? "" : ", ", key);
+    fmtItem(out, value);
+    first = false;
+    drain(out, sink, false);
+  }
+  fmt::format_to(fmt::appender(out), "}}");
+  drain(out, sink, true);
+}
+
+template <class Data>
+void print(const Data& data, bool useFmt, std::ostream& sink) {
+  if (useFmt) {
+    fmtPrint(data, sink);
+  } else if (auto [n, err] = scrivel::Fprintwt(sink, data); err) {
+    std::fprintf(stderr, "%s\n", err.message().c_str());
+    std::exit(1);
+  }
+}
+
+template <class Data>
+int measure(const Data& data, bool useFmt, int runs) {
+  double best = 1e300;
+  std::size_t bytes = 0, heapBefore = liveHeap;
+  long residentBefore = maxResidentBytes(), residentGrowth = 0;
+  for (int run = 0; run < runs; ++run) {
+    CountingBuffer counter;
+    std::ostream sink(&counter);
+    peakHeap = liveHeap;
+    auto start = std::chrono::steady_clock::now();
+    print(data, useFmt, sink);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+    bytes = counter.count;
+    if (run == 0) residentGrowth = maxResidentBytes() - residentBefore;
+  }
+  std::printf("%zu %.6f %zu %ld\n", bytes, best, peakHeap - heapBefore, residentGrowth);
+  return 0;
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  liveHeap += malloc_usable_size(p);
+  peakHeap = std::max(peakHeap, liveHeap);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p) liveHeap -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: scrivel_bench list|map scrivel|fmt RUNS\n");
+    return 2;
+  }
+  std::string_view data = argv[1];
+  bool useFmt = std::string_view(argv[2]) == "fmt";
+  int runs = std::max(1, std::atoi(argv[3]));
+  if (data == "list") {
+    std::vector<Item> list;
+    list.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i) list.push_back(item(i));
+    return measure(list, useFmt, runs);
+  }
+  std::map<std::string, Item> map;
+  for (int i = 0; i < 100000; ++i)
+    map.emplace(fmt::format("key{:06}", (i * 7919) % 100000), item(i));
+  return measure(map, useFmt, runs);
+}
