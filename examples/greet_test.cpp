@@ -7,16 +7,8 @@
 #include <sstream>
 
 #include "quarn/exec.hpp"
-#include "quarn/stages.hpp"
 
 namespace {
-
-// A run reaches configuration loading and result printing; until both stages are connected to
-// the driver these tests cannot pass and say so instead of failing the suite.
-bool runnable() {
-  const auto& stage = quarn::detail::stages();
-  return stage.readConfig && stage.printOutput;
-}
 
 struct Case {
   const char* what;
@@ -28,7 +20,6 @@ struct Case {
 };
 
 TEST(Greet, RunsThroughTheDriver) {
-  if (!runnable()) GTEST_SKIP() << "configuration loading or result printing not connected";
   const Case cases[] = {
       {"default command", {"ann"}, {}, "", "hello ann\n", "", {}},
       {"named command", {"hello", "ann", "bob"}, {}, "", "hello ann\nhello bob\n", "", {}},
@@ -85,7 +76,6 @@ TEST(Greet, RunsThroughTheDriver) {
 }
 
 TEST(Greet, BuiltProgramRuns) {
-  if (!runnable()) GTEST_SKIP() << "configuration loading or result printing not connected";
   std::string command = std::string(GREET_BINARY) + " hello -t 2 ann 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

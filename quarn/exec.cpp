@@ -9,10 +9,12 @@
 #include "quarn/casing.hpp"
 #include "quarn/command.hpp"
 #include "quarn/commandline.hpp"
+#include "quarn/config.hpp"
 #include "quarn/env.hpp"
 #include "quarn/fields.hpp"
+#include "quarn/help.hpp"
 #include "quarn/input.hpp"
-#include "quarn/stages.hpp"
+#include "quarn/output.hpp"
 
 namespace quarn::detail {
 
@@ -57,16 +59,10 @@ class Run {
       : in_(in), out_(out), err_(err), exit_(exit), conf_(conf) {}
 
   void generate(const Cmd& tree, std::string_view format) {
-    const Stages& stage = stages();
-    errors::Error err;
-    if (format == "man") {
-      if (!connected(stage.generateMan, "manual page generation")) return;
-      err = stage.generateMan(out_, tree, conf_);
-    } else {
-      if (!connected(stage.generateMarkdown, "markdown generation")) return;
-      err = stage.generateMarkdown(out_, tree, conf_,
-                                   markdownLevel(processVariable("quarnmarkdownlevel")));
-    }
+    errors::Error err =
+        format == "man" ? generateMan(out_, tree, conf_)
+                        : generateMarkdown(out_, tree, conf_,
+                                           markdownLevel(processVariable("quarnmarkdownlevel")));
     if (err) fail(err.message());
   }
 
@@ -80,9 +76,7 @@ class Run {
     CommandLine cl = readArgs(boolOptions(boolFieldNames(s.cmd), s.cmd.shortForms), s.rest);
     if (hasHelpOption(hasCustomHelpOption(s.cmd), s.cmd.shortForms, cl.options)) return help(s);
 
-    const Stages& stage = stages();
-    if (!connected(stage.readConfig, "configuration loading")) return;
-    auto c = stage.readConfig(s.cmd, cl, conf_);
+    auto c = readConfig(s.cmd, cl, conf_);
     if (!c.ok()) {
       // The only message of the driver without a line end.
       err_ << "configuration error: " << c.error().message();
@@ -91,23 +85,12 @@ class Run {
     if (auto err = validateInput(s.cmd, conf_, *c, e, cl)) return failWithHint(err.message(), s);
     auto results = apply(in_, out_, s.cmd, *c, e, cl);
     if (!results.ok()) return fail(results.error().message());
-    if (!connected(stage.printOutput, "result printing")) return;
-    if (auto err = stage.printOutput(out_, *results)) return fail(err.message());
+    if (auto err = printOutput(out_, *results)) return fail(err.message());
   }
 
  private:
   void help(const Selection& s) {
-    const Stages& stage = stages();
-    if (!connected(stage.showHelp, "help output")) return;
-    if (auto err = stage.showHelp(out_, s.cmd, s.path, conf_)) fail(err.message());
-  }
-
-  // An unconnected stage ends the run as a failure, never as a pretended success.
-  template <class Stage>
-  bool connected(const Stage& stage, std::string_view what) {
-    if (stage) return true;
-    fail("internal error: " + std::string(what) + " not connected");
-    return false;
+    if (auto err = showHelp(out_, s.cmd, s.path, conf_)) fail(err.message());
   }
 
   void fail(const std::string& message) {

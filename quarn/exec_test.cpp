@@ -1,6 +1,6 @@
 #include "quarn/exec.hpp"
 
-#include "quarn/stages.hpp"
+#include "quarn/help.hpp"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +199,7 @@ TEST(Driver, ShowsHelpOfTheSelectedCommand) {
   for (const auto& c : cases) {
     std::string what = ::testing::PrintToString(c.args);
     std::ostringstream want;
-    ASSERT_FALSE(stages().showHelp(want, *c.cmd, c.path, {}));
+    ASSERT_FALSE(showHelp(want, *c.cmd, c.path, {}));
     auto o = run(tree, c.args);
     EXPECT_FALSE(o.out.empty()) << what;
     EXPECT_EQ(o.out, want.str()) << what;

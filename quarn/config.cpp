@@ -1,0 +1,121 @@
+#include "quarn/config.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <istream>
+
+#include "quarn/casing.hpp"
+#include "quarn/fields.hpp"
+#include "quarn/iniparser.hpp"
+
+namespace quarn::detail {
+
+namespace {
+
+// A configuration file as the parser reads it: opened on the first read, closed by `close`.
+// A handle that already carries a stream is read from that stream.
+class FileReader : public ini::byteReader {
+ public:
+  explicit FileReader(quarn::file f) : file_(std::move(f)) {}
+  ~FileReader() override { (void)close(); }
+
+  errors::Result<std::size_t> Read(std::span<char> buffer) override {
+    if (file_.file) return readStream(buffer);
+    if (fd_ < 0) {
+      fd_ = ::open(file_.filename.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd_ < 0) return failure(errno);
+    }
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) return failure(errno);
+    }
+  }
+
+  errors::Error close() {
+    if (fd_ < 0) return {};
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? errors::Error() : failure(errno).error();
+  }
+
+ private:
+  errors::Result<std::size_t> readStream(std::span<char> buffer) {
+    file_.file->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (file_.file->bad()) return errors::New(file_.filename + ": read error");
+    return static_cast<std::size_t>(file_.file->gcount());
+  }
+  errors::Result<std::size_t> failure(int code) const {
+    return errors::FromErrno(code, file_.filename);
+  }
+
+  quarn::file file_;
+  int fd_ = -1;
+};
+
+bool skippable(const errors::Error& err) {
+  return errors::Is(err, std::errc::no_such_file_or_directory) ||
+         errors::Is(err, std::errc::permission_denied);
+}
+
+errors::Result<ConfigValues> readConfigFile(const Cmd& cmd, const Config& conf) {
+  FileReader reader(conf.file(cmd));
+  auto doc = ini::parse(reader);
+  (void)reader.close();
+  if (!doc.ok()) {
+    if (conf.optional && skippable(doc.error())) return ConfigValues{};
+    return errors::Wrap(doc.error(), "failed to read config file");
+  }
+  ConfigValues out;
+  for (const ini::node& entry : doc->Nodes) {
+    if (entry.Name != "key-val") continue;
+    const ini::node* key = entry.Child("key");
+    if (key == nullptr) continue;
+    std::string keyText = key->Text();
+    std::string name = kebabCase(keyText);
+    out.originalNames[name] = keyText;
+    if (const ini::node* value = entry.Child("value")) {
+      out.values[name].push_back(value->Text());
+    } else {
+      out.discard.push_back(std::move(name));
+    }
+  }
+  return out;
+}
+
+errors::Result<ConfigValues> readConfigFromOption(const Cmd& cmd, const CommandLine& cl) {
+  if (mapFields(signatureOf(cmd)).contains("config")) return ConfigValues{};
+  Config merged;
+  for (const Option& option : cl.options) {
+    if (option.name != "config") continue;
+    std::string filename = option.value.isBool ? "" : option.value.str;
+    merged.merge.push_back(
+        Config{.file = [filename](const Cmd&) { return quarn::file{.filename = filename}; }});
+  }
+  return readConfig(cmd, cl, merged);
+}
+
+errors::Result<ConfigValues> readMergeConfig(const Cmd& cmd, const CommandLine& cl,
+                                             const Config& conf) {
+  ConfigValues merged;
+  for (const Config& member : conf.merge) {
+    auto part = readConfig(cmd, cl, member);
+    if (!part.ok()) return part.error();
+    for (const std::string& name : part->discard) merged.values.erase(name);
+    for (auto& [name, texts] : part->values) merged.values[name] = std::move(texts);
+    for (auto& [name, key] : part->originalNames) merged.originalNames[name] = std::move(key);
+  }
+  return merged;
+}
+
+}  // namespace
+
+errors::Result<ConfigValues> readConfig(const Cmd& cmd, const CommandLine& cl, const Config& conf) {
+  if (conf.file) return readConfigFile(cmd, conf);
+  if (conf.fromOption) return readConfigFromOption(cmd, cl);
+  return readMergeConfig(cmd, cl, conf);
+}
+
+}  // namespace quarn::detail
