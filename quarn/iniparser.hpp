@@ -47,7 +47,7 @@ class tokenList {
   std::string text(std::size_t from, std::size_t to) const;
 
  private:
-  static constexpr unsigned chunkBits = 14;
+  static constexpr unsigned chunkBits = 12;
   static constexpr std::size_t chunkMask = (std::size_t{1} << chunkBits) - 1;
   std::vector<std::unique_ptr<char32_t[]>> chunks_;
   std::size_t size_ = 0;

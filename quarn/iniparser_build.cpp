@@ -1,7 +1,6 @@
 // The build phase: sequence and choice builders walking the memo from the start of the input
 // and making the tree.
 #include <algorithm>
-#include <iterator>
 
 #include "quarn/iniparser_context.hpp"
 
@@ -9,13 +8,9 @@ namespace quarn::ini::detail {
 
 namespace {
 
-void appendNodes(std::vector<node>& out, std::vector<node>&& nodes) {
-  if (out.empty()) {
-    out = std::move(nodes);
-    return;
-  }
-  out.insert(out.end(), std::make_move_iterator(nodes.begin()),
-             std::make_move_iterator(nodes.end()));
+void appendNodes(std::vector<node>& out, std::deque<node>& nodes) {
+  out.reserve(out.size() + nodes.size());
+  for (; !nodes.empty(); nodes.pop_front()) out.push_back(std::move(nodes.front()));
 }
 
 // Takes the pair (from, id, end) and those of the generalizations out of the memo, so that a
@@ -70,7 +65,7 @@ bool sequenceBuilder::build(context& c, std::vector<node>& out) const {
   std::size_t item = 0;
   int count = 0;
   if (auto done = c.takePrebuilt(from, id)) {
-    appendNodes(dst, std::move(done->nodes));
+    appendNodes(dst, done->nodes);
     c.offset = done->to;
     item = done->item;
     count = done->count;

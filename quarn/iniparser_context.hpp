@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,9 @@ struct prebuilt {
   offset_t to;       // the items up to here are built
   std::size_t item;  // the item the build goes on with
   int count;         // how often that item has matched so far
-  std::vector<node> nodes;
+  // A deque grows without copying and is emptied front first into the final list, so the
+  // nodes of a large document are never held twice.
+  std::deque<node> nodes;
 };
 
 class context {
@@ -196,6 +199,7 @@ class context {
   // pending marker, or answered from the memo by an earlier pass of a growing choice).
   std::size_t recursions = 0;
   std::vector<std::unique_ptr<prebuilt>> prebuilts;
+  std::vector<node> committed;  // scratch list of commit
 };
 
 }  // namespace quarn::ini::detail

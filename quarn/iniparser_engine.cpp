@@ -203,6 +203,11 @@ void context::commit(const parser& s, int itemID, offset_t from, offset_t at, of
     // The nodes must cover the sequence from its start: an earlier item left in the memo is
     // built with all the rest in the build phase.
     if (at != from) return;
+    // A match built at once already has nothing left in the memo to drop; building it again
+    // here would only copy its nodes.
+    for (const auto& p : prebuilts) {
+      if (p->from == at && p->to == to) return;
+    }
     prebuilts.push_back(std::make_unique<prebuilt>(prebuilt{from, s.id, from, 0, 0, {}}));
     record = prebuilts.back().get();
   }
@@ -211,7 +216,9 @@ void context::commit(const parser& s, int itemID, offset_t from, offset_t at, of
   const auto resume = offset;
   auto parsePending = memo.takePending();
   offset = at;
-  builders[static_cast<std::size_t>(itemID)]->build(*this, record->nodes);
+  builders[static_cast<std::size_t>(itemID)]->build(*this, committed);
+  for (auto& n : committed) record->nodes.push_back(std::move(n));
+  committed.clear();
   memo.restorePending(std::move(parsePending));
   offset = resume;
   memo.discard(at, to);

@@ -89,7 +89,7 @@ class results {
   void discard(offset_t from, offset_t to);
 
  private:
-  static constexpr unsigned pageBits = 9;
+  static constexpr unsigned pageBits = 8;
   static constexpr offset_t pageSize = offset_t{1} << pageBits;
 
   struct match {
