@@ -147,25 +147,31 @@ bool shouldBreak(const Measured& m, Width c0, Width c1) {
   return m.len > c1 || c0 - m.wrapLen.max < m.len - c0;
 }
 
-// Line-mode breaks depend only on `cf0`, `t` and the items' widths, so a group decided again
-// after an overflow gets the same breaks; they are computed once.
-void lineEnds(Layout& layout, Width t, Width cf0, Group& g) {
-  if (g.endsCount > 0) return;
-  auto& ends = layout.lineEnds();
-  g.endsBegin = static_cast<std::uint32_t>(ends.size());
+// Calls `end(j)` for every line that ends before item j, then `end(count)` for the last line.
+template <class End>
+void forEachLineEnd(Layout& layout, Width t, Width cf0, const Group& g, End end) {
   Width sep = textLen(g.sep), running = 0;
   auto items = layout.itemsOf(g);
   for (std::size_t j = 0; j < items.size(); ++j) {
     Width len = measured(layout, items[j]).len;
     if (running > 0 && cf0 - t < sep + running + len) {
-      ends.push_back(static_cast<std::uint32_t>(j));
+      end(static_cast<std::uint32_t>(j));
       running = 0;
     }
     if (running > 0) running += sep;
     running += len;
   }
-  ends.push_back(g.count);
-  g.endsCount = static_cast<std::uint32_t>(ends.size() - g.endsBegin);
+  end(g.count);
+}
+
+// Line-mode breaks depend only on `cf0`, `t` and the items' widths, so a group decided again
+// after an overflow gets the same breaks; they are computed once.
+void lineEnds(Layout& layout, Width t, Width cf0, Group& g) {
+  if (g.endsCount > 0) return;
+  std::size_t n = 0;
+  forEachLineEnd(layout, t, cf0, g, [&](std::uint32_t) { ++n; });
+  std::uint32_t* ends = layout.allocateLineEnds(g, n);
+  forEachLineEnd(layout, t, cf0, g, [&](std::uint32_t e) { *ends++ = e; });
 }
 
 void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Node& n) {

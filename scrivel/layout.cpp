@@ -1,38 +1,21 @@
 #include "scrivel/internal/layout.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 namespace scrivel::detail {
+namespace {
 
-char* TextPool::allocate(std::size_t n) {
-  if (n > kLarge) {
-    chunks_.push_back(std::make_unique<char[]>(n));
-    return chunks_.back().get();
+bool sideBySide(std::span<const Part> texts) {
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    std::string_view before = texts[i - 1].view(), here = texts[i].view();
+    if (before.data() + before.size() != here.data()) return false;
   }
-  if (n > left_) {
-    chunks_.push_back(std::make_unique<char[]>(kChunk));
-    next_ = chunks_.back().get();
-    left_ = kChunk;
-  }
-  char* p = next_;
-  next_ += n;
-  left_ -= n;
-  return p;
+  return true;
 }
 
-std::string_view TextPool::store(std::string_view s) {
-  if (s.empty()) return {};
-  char* p = allocate(s.size());
-  std::memcpy(p, s.data(), s.size());
-  return {p, s.size()};
-}
-
-void TextPool::rollback(const Mark& m) {
-  chunks_.resize(m.chunks);
-  next_ = m.next;
-  left_ = m.left;
-}
+}  // namespace
 
 Part Layout::number(std::int64_t v) {
   char buffer[24];
@@ -48,8 +31,7 @@ Part Layout::number(std::uint64_t v) {
 
 Part Layout::string(std::string_view val, std::string_view raw) {
   if (raw.empty()) return Part::text(val);
-  atoms_.push_back(Atom{val, raw, {}, false});
-  return Part::ref(PartKind::Atom, atoms_.size() - 1);
+  return Part::ref(PartKind::Atom, records_.make(Atom{val, raw, {}, false}));
 }
 
 Part Layout::node(std::span<const Part> parts) {
@@ -61,7 +43,8 @@ Part Layout::node(std::span<const Part> parts) {
   }
   if (allText) {
     if (parts.size() == 1) return parts[0];
-    char* joined = pool_.allocate(size);
+    if (sideBySide(parts)) return Part::text({parts[0].view().data(), size});
+    char* joined = static_cast<char*>(texts_.allocate(size));
     std::size_t at = 0;
     for (const Part& p : parts) {
       std::memcpy(joined + at, p.view().data(), p.view().size());
@@ -70,11 +53,9 @@ Part Layout::node(std::span<const Part> parts) {
     return Part::text({joined, size});
   }
   Node n;
-  n.begin = static_cast<std::uint32_t>(parts_.size());
+  n.parts = records_.copy(parts);
   n.count = static_cast<std::uint32_t>(parts.size());
-  parts_.insert(parts_.end(), parts.begin(), parts.end());
-  nodes_.push_back(n);
-  return Part::ref(PartKind::Node, nodes_.size() - 1);
+  return Part::ref(PartKind::Node, records_.make(n));
 }
 
 Part Layout::prepend(std::initializer_list<Part> front, Part p) {
@@ -91,32 +72,21 @@ Part Layout::prepend(std::initializer_list<Part> front, Part p) {
 
 Part Layout::closeGroup(std::size_t opened, WrapMode mode, std::string_view sep,
                         std::string_view suffix) {
+  std::span<const Part> items(pending_.data() + opened, pending_.size() - opened);
   Group g;
   g.mode = mode;
   g.sep = sep;
   g.suffix = suffix;
-  g.begin = static_cast<std::uint32_t>(items_.size());
-  g.count = static_cast<std::uint32_t>(pending_.size() - opened);
-  items_.insert(items_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(opened),
-                pending_.end());
+  g.items = records_.copy(items);
+  g.count = static_cast<std::uint32_t>(items.size());
   pending_.resize(opened);
-  groups_.push_back(g);
-  return Part::ref(PartKind::Group, groups_.size() - 1);
+  return Part::ref(PartKind::Group, records_.make(g));
 }
 
-Layout::Mark Layout::mark() const {
-  return {nodes_.size(), parts_.size(),    items_.size(), groups_.size(),
-          atoms_.size(), lineEnds_.size(), pool_.mark()};
-}
-
-void Layout::rollback(const Mark& m) {
-  nodes_.resize(m.nodes);
-  parts_.resize(m.parts);
-  items_.resize(m.items);
-  groups_.resize(m.groups);
-  atoms_.resize(m.atoms);
-  lineEnds_.resize(m.lineEnds);
-  pool_.rollback(m.pool);
+std::uint32_t* Layout::allocateLineEnds(Group& g, std::size_t n) {
+  g.lineEnds = static_cast<std::uint32_t*>(records_.allocate(n * sizeof(std::uint32_t)));
+  g.endsCount = static_cast<std::uint32_t>(n);
+  return g.lineEnds;
 }
 
 }  // namespace scrivel::detail

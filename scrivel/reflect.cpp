@@ -65,7 +65,7 @@ Part Renderer::byKind(Opts o, const reflect::Value& r) {
     case Kind::Invalid:
       break;
     case Kind::Bool:
-      return primitive(o, r, Layout::text(r.getBool() ? "true" : "false"), "bool");
+      return primitive(o, r, layout_.copy(r.getBool() ? "true" : "false"), "bool");
     case Kind::Int:
     case Kind::Int8:
     case Kind::Int16:
@@ -262,8 +262,11 @@ Part Renderer::record(Opts o, const reflect::Value& r) {
   Opts inner = o | Opts::skipTypes;
   std::size_t opened = layout_.openGroup();
   for (std::size_t i = 0; i < fields.size(); ++i) {
+    // The label is copied first so that a value rendered as one text lies right after it and
+    // the item joins them without another copy.
+    Part label = layout_.node({Layout::text(fields[i].name), Layout::text(": ")});
     Part v = value(inner, r.field(i));
-    layout_.addItem(layout_.node({Layout::text(fields[i].name), Layout::text(": "), v}));
+    layout_.addItem(layout_.node({label, v}));
   }
   Part group = layout_.closeGroup(opened, WrapMode::block, ", ", ",");
   if (withType(o)) return layout_.node({typeNode(r), Layout::text("{"), group, Layout::text("}")});

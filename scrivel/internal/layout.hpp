@@ -1,10 +1,10 @@
 // Layout nodes: the tree that rendering builds and that measuring, wrapping and printing walk.
 //
-// The tree lives in one `Layout` arena of flat tables, so building it costs no allocation per
-// node: a node is a run of parts in `parts`, a group a run of items in `items`. A part is a
-// text, a string atom, a nested node or a group; an item is a text, an atom or a node. Texts
-// are views of characters that outlive the layout (literals, type and field names) or of the
-// arena's own text pool.
+// The tree lives in the `Layout`'s arena, so building it costs no allocation per node and
+// nothing in it ever moves: a node is a run of parts, a group a run of items. A part is a text,
+// a string atom, a nested node or a group; an item is a text, an atom or a node. Texts are
+// views of characters that outlive the layout (literals, type and field names) or of the
+// arena.
 //
 // Two representation choices keep the tree small without changing any layout result:
 // - a node made only of texts is stored as one text (its extents would all equal its length,
@@ -13,12 +13,16 @@
 //   string with one as an atom part, which stands for the node holding that atom.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace scrivel::detail {
@@ -34,32 +38,34 @@ struct Extents {
 
 enum class PartKind : std::uint8_t { Text, Atom, Node, Group };
 
+// A text (its characters), or an atom, node or group (its address in the arena).
 class Part {
  public:
   Part() = default;
   static Part text(std::string_view s) { return Part(s.data(), s.size(), PartKind::Text); }
-  static Part ref(PartKind kind, std::size_t index) { return Part(nullptr, index, kind); }
+  static Part ref(PartKind kind, const void* object) { return Part(object, 0, kind); }
 
   PartKind kind() const { return static_cast<PartKind>(bits_ & 3); }
   bool isText() const { return kind() == PartKind::Text; }
-  std::string_view view() const { return {text_, static_cast<std::size_t>(bits_ >> 2)}; }
-  std::size_t index() const { return static_cast<std::size_t>(bits_ >> 2); }
+  std::string_view view() const {
+    return {static_cast<const char*>(ptr_), static_cast<std::size_t>(bits_ >> 2)};
+  }
+  void* object() const { return const_cast<void*>(ptr_); }
 
  private:
-  Part(const char* text, std::size_t n, PartKind kind)
-      : text_(text),
-        bits_((static_cast<std::uint64_t>(n) << 2) | static_cast<std::uint64_t>(kind)) {}
-  const char* text_ = nullptr;
-  std::uint64_t bits_ = 0;  // size or index above, kind in the low two bits
+  Part(const void* ptr, std::size_t n, PartKind kind)
+      : ptr_(ptr), bits_((static_cast<std::uint64_t>(n) << 2) | static_cast<std::uint64_t>(kind)) {}
+  const void* ptr_ = nullptr;
+  std::uint64_t bits_ = 0;  // a text's size above, the kind in the low two bits
 };
 
 struct Node {
-  std::uint32_t begin = 0;  // parts [begin, begin + count) of Layout::parts
+  Part* parts = nullptr;
   std::uint32_t count = 0;
+  bool wrap = false;
   Width len = 0;
   Extents wrapLen;
   Extents fullWrap;
-  bool wrap = false;
 };
 
 struct Atom {
@@ -73,19 +79,45 @@ enum class WrapMode : std::uint8_t { block, line };
 
 struct Group {
   WrapMode mode = WrapMode::block;
+  std::uint32_t count = 0;
+  std::uint32_t endsCount = 0;  // line-mode breaks, once decided
+  Part* items = nullptr;
+  std::uint32_t* lineEnds = nullptr;
   std::string_view sep;
   std::string_view suffix;
-  std::uint32_t begin = 0;  // items [begin, begin + count) of Layout::items
-  std::uint32_t count = 0;
-  std::uint32_t endsBegin = 0;  // line-mode breaks [endsBegin, endsBegin + endsCount) of lineEnds
-  std::uint32_t endsCount = 0;
 };
 
-// Characters in chunks that never move, so views into them stay valid.
-class TextPool {
+// Memory handed out in order from chunks that never move, so everything in it keeps its
+// address; freed all at once, or back to a mark. `Align` is the alignment of every allocation:
+// 1 for texts, so that texts made one after the other lie side by side.
+template <std::size_t Align>
+class Arena {
  public:
-  char* allocate(std::size_t n);
-  std::string_view store(std::string_view s);
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  void* allocate(std::size_t n) {
+    n = (n + Align - 1) & ~(Align - 1);
+    if (n > left_) grow(n);
+    char* p = next_;
+    next_ += n;
+    left_ -= n;
+    return p;
+  }
+  template <class T>
+  T* make(const T& value) {
+    static_assert(alignof(T) <= Align && std::is_trivially_destructible_v<T>);
+    return new (allocate(sizeof(T))) T(value);
+  }
+  template <class T>
+  T* copy(std::span<const T> values) {
+    static_assert(alignof(T) <= Align && std::is_trivially_copyable_v<T>);
+    if (values.empty()) return nullptr;
+    T* out = static_cast<T*>(allocate(values.size_bytes()));
+    std::memcpy(out, values.data(), values.size_bytes());
+    return out;
+  }
 
   struct Mark {
     std::size_t chunks;
@@ -93,23 +125,39 @@ class TextPool {
     std::size_t left;
   };
   Mark mark() const { return {chunks_.size(), next_, left_}; }
-  void rollback(const Mark& m);
+  void rollback(const Mark& m) {
+    chunks_.resize(m.chunks);
+    next_ = m.next;
+    left_ = m.left;
+  }
 
  private:
-  static constexpr std::size_t kChunk = 1 << 16;
-  // Texts above this size get a chunk of their own, so the current chunk is not abandoned.
-  static constexpr std::size_t kLarge = kChunk / 4;
+  // Chunks grow with the layout, so a small print takes little and a large one few chunks; a
+  // run larger than a chunk gets one of its own.
+  void grow(std::size_t n) {
+    chunkSize_ = std::min(chunkSize_ * 2, kMaxChunk);
+    std::size_t size = std::max(n, chunkSize_);
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    next_ = chunks_.back().get();
+    left_ = size;
+  }
+
+  static constexpr std::size_t kMaxChunk = 1 << 20;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* next_ = nullptr;  // free space of the current chunk
   std::size_t left_ = 0;
+  std::size_t chunkSize_ = 1 << 11;
 };
 
 class Layout {
  public:
   // A text that outlives the layout, referred to without a copy.
   static Part text(std::string_view stable) { return Part::text(stable); }
-  // A copy of `s` in the pool.
-  Part copy(std::string_view s) { return Part::text(pool_.store(s)); }
+  // A copy of `s` in the arena. Texts copied one after the other lie side by side, and a node
+  // made of such texts alone joins them without copying again.
+  Part copy(std::string_view s) {
+    return Part::text({texts_.copy(std::span<const char>(s.data(), s.size())), s.size()});
+  }
   Part number(std::int64_t v);
   Part number(std::uint64_t v);
   // A string value: `raw` empty gives the text `val`.
@@ -128,34 +176,32 @@ class Layout {
   void addItem(Part item) { pending_.push_back(item); }
   Part closeGroup(std::size_t opened, WrapMode mode, std::string_view sep, std::string_view suffix);
 
-  Node& nodeOf(Part p) { return nodes_[p.index()]; }
-  Atom& atomOf(Part p) { return atoms_[p.index()]; }
-  Group& groupOf(Part p) { return groups_[p.index()]; }
-  std::span<Part> partsOf(const Node& n) { return {parts_.data() + n.begin, n.count}; }
-  std::span<Part> itemsOf(const Group& g) { return {items_.data() + g.begin, g.count}; }
-  std::span<const std::uint32_t> lineEndsOf(const Group& g) const {
-    return {lineEnds_.data() + g.endsBegin, g.endsCount};
+  static Node& nodeOf(Part p) { return *static_cast<Node*>(p.object()); }
+  static Atom& atomOf(Part p) { return *static_cast<Atom*>(p.object()); }
+  static Group& groupOf(Part p) { return *static_cast<Group*>(p.object()); }
+  static std::span<Part> partsOf(const Node& n) { return {n.parts, n.count}; }
+  static std::span<Part> itemsOf(const Group& g) { return {g.items, g.count}; }
+  static std::span<const std::uint32_t> lineEndsOf(const Group& g) {
+    return {g.lineEnds, g.endsCount};
   }
-  // Line-mode breaks are appended here and referred to by a group's ends range.
-  std::vector<std::uint32_t>& lineEnds() { return lineEnds_; }
+  // Room for the `n` line-mode breaks of `g`.
+  std::uint32_t* allocateLineEnds(Group& g, std::size_t n);
 
   // Everything made after `mark()` is dropped by `rollback`.
   struct Mark {
-    std::size_t nodes, parts, items, groups, atoms, lineEnds;
-    TextPool::Mark pool;
+    Arena<8>::Mark records;
+    Arena<1>::Mark texts;
   };
-  Mark mark() const;
-  void rollback(const Mark& m);
+  Mark mark() const { return {records_.mark(), texts_.mark()}; }
+  void rollback(const Mark& m) {
+    records_.rollback(m.records);
+    texts_.rollback(m.texts);
+  }
 
  private:
-  std::vector<Node> nodes_;
-  std::vector<Part> parts_;
-  std::vector<Part> items_;
-  std::vector<Group> groups_;
-  std::vector<Atom> atoms_;
-  std::vector<std::uint32_t> lineEnds_;
+  Arena<8> records_;  // nodes, groups, atoms and their runs
+  Arena<1> texts_;
   std::vector<Part> pending_;  // items of the open groups
-  TextPool pool_;
 };
 
 }  // namespace scrivel::detail
