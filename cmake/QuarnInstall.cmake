@@ -20,3 +20,12 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/quarnConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/quarnConfig.cmake ${PROJECT_BINARY_DIR}/quarnConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
+
+# Installs into a scratch prefix and builds an outside project against the installed package.
+if(QUARN_TESTS)
+  add_test(NAME install_test
+           COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
+                   -DWORK=${PROJECT_BINARY_DIR}/install_test -DGENERATOR=${CMAKE_GENERATOR}
+                   -P ${PROJECT_SOURCE_DIR}/examples/external/install_test.cmake)
+  set_tests_properties(install_test PROPERTIES TIMEOUT 1800)
+endif()
