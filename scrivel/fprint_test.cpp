@@ -162,6 +162,7 @@ TEST(Wrap, StringAtomsBreakIntoTheirRawForm) {
       {longVal, longRaw, 72, longVal},  // fits
       {longVal, longRaw, 40, longRaw},  // too wide, and its raw lines are narrower
       {"\"a\\nb\"", "`a\nb`", 2, "`a\nb`"},
+      {longVal, "", 4, longVal},  // without a raw form a string is never broken
       // the raw form's widest line is as wide as the quoted form: no gain
       {"\"" + std::string(10, 'a') + "\"", "`" + std::string(11, 'a') + "\n`", 4,
        "\"" + std::string(10, 'a') + "\""},
