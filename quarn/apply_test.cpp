@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "quarn/option_test_util.hpp"
+
 #include <sstream>
 
 namespace shop {
@@ -36,16 +38,9 @@ namespace {
 using quarn::detail::CommandLine;
 using quarn::detail::ConfigValues;
 using quarn::detail::Env;
-using quarn::detail::Option;
 
-Option text(std::string name, std::string value, bool shortForm = false) {
-  return Option{
-      .name = std::move(name), .value = {.str = std::move(value)}, .shortForm = shortForm};
-}
-Option flag(std::string name, bool shortForm = false) {
-  return Option{
-      .name = std::move(name), .value = {.isBool = true, .boolean = true}, .shortForm = shortForm};
-}
+using quarn::testing::flagOption;
+using quarn::testing::textOption;
 
 // Runs `apply` on an implementation that records the options it received.
 struct Recorder {
@@ -76,7 +71,8 @@ TEST(Apply, LaterSourcesReplaceWholeFields) {
   ConfigValues c{
       .values = {{"tag", {"c1", "c2", "c3"}}, {"count", {"1"}}, {"primary-host", {"cfg"}}}};
   Env e{.values = {{"tag", {"e1"}}, {"count", {"2"}}}};
-  CommandLine cl{.options = {text("tag", "l1"), text("count", "3"), text("t", "l2", true)}};
+  CommandLine cl{
+      .options = {textOption("tag", "l1"), textOption("count", "3"), textOption("t", "l2", true)}};
   ASSERT_TRUE(r.run(c, e, cl, {"tag", "t"}).ok());
   EXPECT_EQ(r.got.Tag, (std::vector<std::string>{"l1", "l2"}));
   EXPECT_EQ(r.got.Count, 3);
@@ -92,14 +88,15 @@ TEST(Apply, EnvironmentListAndUnknownNames) {
 
 TEST(Apply, PointersAllocatedOnlyWhenNamed) {
   Recorder r;
-  CommandLine cl{.options = {flag("verbose")}};
+  CommandLine cl{.options = {flagOption("verbose")}};
   ASSERT_TRUE(r.run({}, {}, cl).ok());
   EXPECT_TRUE(r.got.Verbose);  // through the embedded record
   EXPECT_FALSE(r.got.Limit.has_value());
   EXPECT_EQ(r.got.Backup, nullptr);
 
   Recorder nested;
-  CommandLine port{.options = {text("backup-port", "0x10"), text("limit", "4"), flag("mark")}};
+  CommandLine port{
+      .options = {textOption("backup-port", "0x10"), textOption("limit", "4"), flagOption("mark")}};
   ASSERT_TRUE(nested.run({}, {}, port).ok());
   ASSERT_NE(nested.got.Backup, nullptr);
   EXPECT_EQ(nested.got.Backup->Port, 16);
@@ -138,7 +135,7 @@ TEST(Apply, RecordParametersWithoutInputStayZero) {
   EXPECT_TRUE(sawNull);
   EXPECT_EQ(variadicCount, 0u);
 
-  CommandLine cl{.options = {text("host", "h"), flag("verbose")}};
+  CommandLine cl{.options = {textOption("host", "h"), flagOption("verbose")}};
   ASSERT_TRUE(quarn::detail::apply(in, out, cmd, {}, {}, cl).ok());
   EXPECT_FALSE(sawNull);
   EXPECT_EQ(variadicCount, 1u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "quarn/option_test_util.hpp"
+
 namespace inputs {
 
 struct Options {
@@ -23,16 +25,9 @@ namespace {
 using quarn::detail::CommandLine;
 using quarn::detail::ConfigValues;
 using quarn::detail::Env;
-using quarn::detail::Option;
 
-Option text(std::string name, std::string value, bool shortForm = false) {
-  return Option{
-      .name = std::move(name), .value = {.str = std::move(value)}, .shortForm = shortForm};
-}
-Option flag(std::string name, bool shortForm = false) {
-  return Option{
-      .name = std::move(name), .value = {.isBool = true, .boolean = true}, .shortForm = shortForm};
-}
+using quarn::testing::flagOption;
+using quarn::testing::textOption;
 
 TEST(ValidateInput, MessagesInTheirOrder) {
   quarn::Cmd cmd{.impl = reflect::Any(&inputs::run), .shortForms = {"name", "n"}};
@@ -54,7 +49,7 @@ TEST(ValidateInput, MessagesInTheirOrder) {
        {},
        {},
        {},
-       {.options = {text("ids", "1"), text("ids", "2")}, .positional = good},
+       {.options = {textOption("ids", "1"), textOption("ids", "2")}, .positional = good},
        ""},
       {"unknown keys ignored",
        &cmd,
@@ -82,49 +77,49 @@ TEST(ValidateInput, MessagesInTheirOrder) {
        {},
        {},
        {},
-       {.options = {flag("x", true)}, .positional = good},
+       {.options = {flagOption("x", true)}, .positional = good},
        "option not supported: --x"},
       {"scalar twice",
        &cmd,
        {},
        {},
        {},
-       {.options = {text("port", "1"), text("port", "2")}, .positional = good},
+       {.options = {textOption("port", "1"), textOption("port", "2")}, .positional = good},
        "expected only one value, received 2, as option, --port"},
       {"boolean on text",
        &cmd,
        {},
        {},
        {},
-       {.options = {flag("n", true)}, .positional = good},
+       {.options = {flagOption("n", true)}, .positional = good},
        "received boolean value for field that does not accept it: --name, -n"},
       {"option mismatch",
        &cmd,
        {},
        {},
        {},
-       {.options = {text("ids", "z")}, .positional = good},
+       {.options = {textOption("ids", "z")}, .positional = good},
        "option cannot be applied, type mismatch: --ids"},
       {"config option reserved",
        &cmd,
        quarn::ConfigFromOption(),
        {},
        {},
-       {.options = {text("config", "a"), text("config", "b")}, .positional = good},
+       {.options = {textOption("config", "a"), textOption("config", "b")}, .positional = good},
        ""},
       {"config without value",
        &cmd,
        quarn::MergeConfig(quarn::ConfigFromOption()),
        {},
        {},
-       {.options = {flag("config")}, .positional = good},
+       {.options = {flagOption("config")}, .positional = good},
        "received boolean value for field that does not accept it: --config"},
       {"config not offered",
        &cmd,
        {},
        {},
        {},
-       {.options = {text("config", "a")}, .positional = good},
+       {.options = {textOption("config", "a")}, .positional = good},
        "option not supported: --config"},
       {"too few",
        &cmd,
