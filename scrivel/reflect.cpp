@@ -41,22 +41,19 @@ Part Renderer::value(Opts o, const reflect::Value& r) {
     --depth_;
     return n;
   }
-  Key key{r.identity(), r.kind() == Kind::Map};
-  auto [it, fresh] = values_.try_emplace(key, NodeRef{idCounter_, 0});
-  if (!fresh) {
-    ++it->second.refCount;
-    return layout_.node({Layout::text("r"), layout_.number(it->second.id)});
+  Pending::Key key{r.identity(), r.kind() == Kind::Map};
+  if (Pending::Ref* met = pending_.find(key)) {
+    ++met->refCount;
+    return layout_.node({Layout::text("r"), layout_.number(met->id)});
   }
-  ++idCounter_;
+  pending_.insert(key, idCounter_++);
   ++depth_;
   Part n = byKind(o, r);
   --depth_;
-  // Look the entry up again: rendering the value has added and removed others.
-  auto done = values_.find(key);
-  if (done->second.refCount > 0) {
-    n = layout_.prepend({Layout::text("r"), layout_.number(done->second.id), Layout::text("=")}, n);
+  Pending::Ref done = pending_.erase(key);
+  if (done.refCount > 0) {
+    n = layout_.prepend({Layout::text("r"), layout_.number(done.id), Layout::text("=")}, n);
   }
-  values_.erase(done);
   return n;
 }
 

@@ -1,17 +1,17 @@
 // Rendering of values and types into layout nodes.
 //
-// `Renderer` holds the reference tracker of one top-level value: the maps, pointers and lists
-// whose rendering has started and not finished, each with its reference id. A value met again
-// while it is tracked renders as `r<id>`, and its own rendering then starts with `r<id>=`.
-// Every tracked value takes the next id when its rendering starts, referenced or not.
+// `Renderer` holds the reference tracker of one top-level value (pending.hpp). A map, pointer
+// or list met again while it is being rendered renders as `r<id>`, and its own rendering then
+// starts with `r<id>=`. Every tracked value takes the next id when its rendering starts,
+// referenced or not.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "reflect/reflect.hpp"
 #include "scrivel/internal/layout.hpp"
+#include "scrivel/internal/pending.hpp"
 #include "scrivel/scrivel.hpp"
 
 namespace scrivel::detail {
@@ -28,23 +28,6 @@ class Renderer {
   Part value(Opts o, const reflect::Value& r);
 
  private:
-  // Identity of a tracked value: maps apart from pointers and lists, since a map object lives
-  // inline and may share its address with the record or pointer target around it.
-  struct Key {
-    std::uintptr_t address;
-    bool map;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<std::uintptr_t>()(k.address) ^ k.map;
-    }
-  };
-  struct NodeRef {
-    std::int64_t id;
-    std::int64_t refCount;
-  };
-
   Part byKind(Opts o, const reflect::Value& r);
   Part typeNode(const reflect::Value& r) { return reflectType(layout_, r.type()); }
   Part primitive(Opts o, const reflect::Value& r, Part s, std::string_view suppressType);
@@ -64,7 +47,7 @@ class Renderer {
   Part enclosed(Part tn, Part inner);
 
   Layout& layout_;
-  std::unordered_map<Key, NodeRef, KeyHash> values_;
+  Pending pending_;
   std::int64_t idCounter_ = 0;
   int depth_ = 0;
   std::string scratch_;  // reused for quoting
