@@ -31,6 +31,9 @@ void ensureAllocation(const Place& place, std::size_t n) {
     ensureAllocation(place.elem(), n);
   } else if (place.kind() == Kind::List) {
     place.resize(n);
+    // Only pointer and list elements hold anything to allocate.
+    reflect::Kind k = place.type()->elem->kind;
+    if (k != Kind::Pointer && k != Kind::List) return;
     for (std::size_t i = 0; i < n; ++i) ensureAllocation(place.index(i), 1);
   }
 }
@@ -39,7 +42,7 @@ void setValue(const Place& place, const Input& value) {
   if (value.isBool) {
     place.setBool(value.boolean);
   } else {
-    place.set(scan(place.type(), value.str));
+    scanInto(place, value.str);
   }
 }
 
@@ -149,10 +152,18 @@ StructArg createStructArg(const Type* paramType, const std::vector<std::string>&
 
   auto longOf = longNames(shortForms);
   std::map<std::string, std::vector<Input>, std::less<>> groups;
+  // Repeated options usually come in runs: the group of the last name is kept at hand.
+  std::string_view lastName;
+  std::vector<Input>* lastGroup = nullptr;
   for (const Option& option : options) {
     auto mapped = option.shortForm ? longOf.find(option.name) : longOf.end();
     const std::string& name = mapped == longOf.end() ? option.name : mapped->second;
-    if (known.contains(name)) groups[name].push_back(option.value);
+    if (lastGroup == nullptr || name != lastName) {
+      if (!known.contains(name)) continue;
+      lastName = name;
+      lastGroup = &groups[name];
+    }
+    lastGroup->push_back(option.value);
   }
   auto isKnown = [&](const auto& entry) { return known.contains(entry.first); };
   bool anyConfig = std::any_of(c.values.begin(), c.values.end(), isKnown);

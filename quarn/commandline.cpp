@@ -16,6 +16,12 @@ using Args = std::span<const std::string>;
 template <class Allowed>
 bool charactersBeforeEqualsAre(std::string_view s, Allowed allowed) {
   while (!s.empty() && s.front() != '=') {
+    // Most names are ASCII: their bytes are their characters.
+    if (static_cast<unsigned char>(s.front()) < 0x80) {
+      if (!allowed(s.front())) return false;
+      s.remove_prefix(1);
+      continue;
+    }
     auto c = utf8::decodeFront(s);
     if (!allowed(c.codePoint)) return false;
     s.remove_prefix(c.size);
@@ -31,7 +37,8 @@ bool isOption(std::string_view arg) {
   if (!arg.starts_with("--")) return false;
   auto name = arg.substr(2);
   return startsWithLowerLetter(name) && charactersBeforeEqualsAre(name, [](std::int32_t c) {
-           return utf8::isLowerLetter(c) || utf8::isDecimalDigit(c) || c == '-';
+           if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+           return utf8::isLowerLetter(c) || utf8::isDecimalDigit(c);
          });
 }
 
@@ -126,6 +133,7 @@ std::vector<std::string> boolOptions(std::span<const std::string> boolFieldNames
 
 CommandLine readArgs(std::span<const std::string> boolOptions, std::span<const std::string> args) {
   CommandLine line;
+  line.options.reserve(args.size());
   while (!args.empty()) {
     const std::string& arg = args.front();
     args = args.subspan(1);

@@ -56,9 +56,17 @@ errors::Error validateOptions(const Cmd& cmd, const Config& conf, FieldMap field
                               const std::vector<Option>& options) {
   ShortFormMaps maps = shortFormMaps(cmd.shortForms);
   std::map<std::string, std::vector<const Option*>, std::less<>> groups;
+  // Repeated options usually come in runs: the group of the last name is kept at hand.
+  std::string_view lastName;
+  std::vector<const Option*>* lastGroup = nullptr;
   for (const Option& option : options) {
     auto mapped = option.shortForm ? maps.longOf.find(option.name) : maps.longOf.end();
-    groups[mapped == maps.longOf.end() ? option.name : mapped->second].push_back(&option);
+    const std::string& name = mapped == maps.longOf.end() ? option.name : mapped->second;
+    if (lastGroup == nullptr || name != lastName) {
+      lastName = name;
+      lastGroup = &groups[name];
+    }
+    lastGroup->push_back(&option);
   }
   if (hasConfigFromOption(conf)) {
     fields["config"].push_back(

@@ -22,8 +22,14 @@ bool canScan(const reflect::Type* t, std::string_view s) {
 }
 
 reflect::Value scan(const reflect::Type* t, std::string_view s) {
-  using reflect::Kind;
   reflect::Value v = reflect::Value::zero(t);
+  scanInto(v, s);
+  return v;
+}
+
+void scanInto(const reflect::Value& v, std::string_view s) {
+  using reflect::Kind;
+  const reflect::Type* t = v.type();
   Kind k = t->kind;
   if (k == Kind::Bool) {
     v.setBool(boolLiteral(s).value_or(false));
@@ -36,7 +42,6 @@ reflect::Value scan(const reflect::Type* t, std::string_view s) {
   } else if (k == Kind::String) {
     v.setString(std::string(s));
   }
-  return v;
 }
 
 }  // namespace quarn::detail

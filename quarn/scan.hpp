@@ -15,5 +15,6 @@ namespace quarn::detail {
 bool canScan(const reflect::Type* t, std::string_view s);
 
 reflect::Value scan(const reflect::Type* t, std::string_view s);
+void scanInto(const reflect::Value& place, std::string_view s);
 
 }  // namespace quarn::detail
