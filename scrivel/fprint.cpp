@@ -52,7 +52,8 @@ void strLen(Atom& a) {
   a.rawLen.max = widest;
 }
 
-// One line that a broken layout continues on: `w` is the width of the current line so far.
+// Adds a part of width `len` and broken extents `part` to the extents `e` of the node being
+// measured; `w` is the width of the node's current line, which a part spanning lines ends.
 void addPart(Extents& e, Width& w, Width len, const Extents& part) {
   w += part.first;
   if (len != part.first) {
