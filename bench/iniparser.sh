@@ -9,8 +9,8 @@ trap 'rm -rf "$work"' EXIT
 
 printf '%-7s %-6s %8s %9s %12s %12s\n' input parser entries MB/s heap-B/byte rss-B/byte
 declare -A seconds mbs
-for spec in 10KB:10000:400 1MB:1000000:8 10MB:10000000:2; do
-  IFS=: read -r label bytes runs <<<"$spec"
+for row in 10KB:10000:400 1MB:1000000:8 10MB:10000000:2; do
+  IFS=: read -r label bytes runs <<<"$row"
   file="$work/$label.conf"
   "$exe" generate "$bytes" "$file"
   size=$(stat -c %s "$file")

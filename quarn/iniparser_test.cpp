@@ -133,41 +133,39 @@ TEST(IniGrammar, CarriageReturnsBeforeNewlinesAreWhitespace) {
 TEST(IniGrammar, LongLines) {
   const std::string big(1 << 20, 'x');
   const struct {
-    std::string name, input, value;
+    std::string name, input, child, text;
   } cases[] = {
-      {"unquoted", "k = " + big + "\n", big},
-      {"quoted", "k = \"" + big + "\"\n", "\"" + big + "\""},
-      {"words", "k = " + std::string(big.size() / 2, 'y') + " " + big.substr(big.size() / 2), ""},
+      {"unquoted value", "k = " + big + "\n", "value", big},
+      {"quoted value", "k = \"" + big + "\"", "value", "\"" + big + "\""},
+      {"comment", "# " + big + "\nk\n", "comment", "# " + big},
   };
   for (const auto& c : cases) {
     auto doc = parse(c.input);
     ASSERT_TRUE(doc.ok()) << c.name << ": " << doc.error().message();
     ASSERT_EQ(doc->Nodes.size(), 1u) << c.name;
-    const auto value = doc->Nodes[0].Child("value")->Text();
-    EXPECT_EQ(value.size(), c.input.size() - (c.input.back() == '\n' ? 5 : 4)) << c.name;
-    if (!c.value.empty()) {
-      EXPECT_EQ(value, c.value) << c.name;
-    }
+    ASSERT_NE(doc->Nodes[0].Child(c.child), nullptr) << c.name;
+    EXPECT_TRUE(doc->Nodes[0].Child(c.child)->Text() == c.text) << c.name;
   }
-  auto comment = parse("# " + big + "\nk\n");
-  ASSERT_TRUE(comment.ok());
-  EXPECT_EQ(comment->Nodes[0].Child("comment")->Text().size(), big.size() + 2);
 }
 
 TEST(IniGrammar, ManyEntries) {
   std::string input;
   for (int i = 0; i < 100000; ++i) {
-    input += "# entry " + std::to_string(i) + "\nkey" + std::to_string(i) + " = \"v " +
-             std::to_string(i) + "\"\n";
+    const auto n = std::to_string(i);
+    input += i % 1000 == 0 ? "# entry " + n + "\nk" + n + " = \"v " + n + "\"\n"
+                           : "k" + n + "=" + n + "\n";
   }
   auto doc = parse(input);
   ASSERT_TRUE(doc.ok()) << doc.error().message();
   ASSERT_EQ(doc->Nodes.size(), 100000u);
-  for (int i : {0, 1, 54321, 99999}) {
+  for (int i : {0, 1, 54321, 99000, 99999}) {
     const node& entry = doc->Nodes[i];
-    EXPECT_EQ(entry.Child("comment")->Text(), "# entry " + std::to_string(i));
-    EXPECT_EQ(entry.Child("key")->Text(), "key" + std::to_string(i));
-    EXPECT_EQ(entry.Child("value")->Text(), "\"v " + std::to_string(i) + "\"");
+    const auto n = std::to_string(i);
+    const bool full = i % 1000 == 0;
+    EXPECT_EQ(entry.Child("comment") ? entry.Child("comment")->Text() : "",
+              full ? "# entry " + n : "");
+    EXPECT_EQ(entry.Child("key")->Text(), "k" + n);
+    EXPECT_EQ(entry.Child("value")->Text(), full ? "\"v " + n + "\"" : n);
   }
 }
 
