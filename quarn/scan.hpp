@@ -15,6 +15,7 @@ namespace quarn::detail {
 bool canScan(const reflect::Type* t, std::string_view s);
 
 reflect::Value scan(const reflect::Type* t, std::string_view s);
+// The same, written into `place`, a place of the target type, without a value in between.
 void scanInto(const reflect::Value& place, std::string_view s);
 
 }  // namespace quarn::detail
