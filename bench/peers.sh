@@ -87,6 +87,8 @@ for p in "${peers[@]}"; do
     "${per_arg[$p]}" "${secs[$p]}" "${bytes[$p]}"
 done
 [ "$have_valgrind" -eq 1 ] || echo "note: valgrind is not installed; instruction counts skipped"
+# quarn reads every variable of the environment for its options; the peers read none.
+echo "note: run with the caller's environment, $(env -0 | tr -cd '\0' | wc -c) variables"
 
 # ratio A B: A/B to two places, or n/a unless both are numbers.
 ratio() {
