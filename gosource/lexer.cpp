@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -10,10 +12,35 @@ namespace {
 
 constexpr utf8proc_int32_t kByteOrderMark = 0xFEFF;
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isDecimal(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+constexpr bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 char lower(char c) { return static_cast<char>(c | 0x20); }
+
+// Bytes that continue an ASCII identifier, as a table: identifiers are most of the source.
+constexpr auto kIdentifierByte = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = isAsciiLetter(static_cast<char>(c)) || isDecimal(static_cast<char>(c));
+  }
+  return table;
+}();
+
+// A byte inside a comment or literal body that needs none of advanceChecked's checks.
+bool isPlainByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte != 0 && byte != '\n' && byte < 0x80;
+}
+
+// Whether no byte of `text` is NUL or outside ASCII: then a comment line needs no checks. No
+// early exit, so the loop runs over whole vectors.
+bool allPlain(std::string_view text) {
+  bool bad = false;
+  for (char c : text) bad |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) >= 0x7f;
+  return !bad;
+}
 
 bool isUnicodeLetter(utf8proc_int32_t cp) {
   auto category = utf8proc_category(cp);
@@ -151,7 +178,8 @@ Tok keyword(std::string_view word) {
   // Every keyword is 2 to 11 lower-case letters; most identifiers fail these checks at once.
   if (word.size() < 2 || word.size() > 11 || word[0] < 'b' || word[0] > 'v') return Tok::Ident;
   for (const auto& entry : keywords) {
-    if (entry.text == word) return entry.kind;
+    // Comparing the first letters first keeps the text comparison for the few real candidates.
+    if (entry.text[0] == word[0] && entry.text == word) return entry.kind;
   }
   return Tok::Ident;
 }
@@ -276,7 +304,7 @@ Token Lexer::scan() {
 Token Lexer::scanIdentifier(std::uint32_t start) {
   while (offset_ < src_.size()) {
     char c = src_[offset_];
-    if (isAsciiLetter(c) || isDecimal(c)) {
+    if (kIdentifierByte[static_cast<unsigned char>(c)]) {
       ++offset_;
       continue;
     }
@@ -470,6 +498,8 @@ Token Lexer::scanString(std::uint32_t start) {
     if (c == '\\') {
       ++offset_;
       if (!scanEscape('"')) return Token{Tok::Eof, {}, start_};
+    } else if (isPlainByte(c)) {
+      ++offset_;
     } else if (!advanceChecked()) {
       return Token{Tok::Eof, {}, start_};
     }
@@ -515,7 +545,10 @@ Token Lexer::scanRune(std::uint32_t start) {
 Token Lexer::scanComment(std::uint32_t start) {
   offset_ += 2;
   if (src_[start + 1] == '/') {
-    while (offset_ < src_.size() && src_[offset_] != '\n') {
+    const std::uint32_t end =
+        static_cast<std::uint32_t>(std::min(src_.find('\n', offset_), src_.size()));
+    if (allPlain(src_.substr(offset_, end - offset_))) offset_ = end;
+    while (offset_ < end) {
       if (!advanceChecked()) return Token{Tok::Eof, {}, start_};
     }
     return make(Tok::Comment, start);
@@ -529,7 +562,11 @@ Token Lexer::scanComment(std::uint32_t start) {
       offset_ += 2;
       return make(Tok::Comment, start);
     }
-    if (!advanceChecked()) return Token{Tok::Eof, {}, start_};
+    if (isPlainByte(src_[offset_])) {
+      ++offset_;
+    } else if (!advanceChecked()) {
+      return Token{Tok::Eof, {}, start_};
+    }
   }
 }
 

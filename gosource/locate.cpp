@@ -94,26 +94,58 @@ std::vector<std::string> gorootCandidates(const LocateContext& ctx, std::string_
   return out;
 }
 
+// The rest of the open file `fd` (of `path`, `st` its status): a regular file is read up to the
+// size fstat reported, in one call when nothing changes meanwhile; other files to their end.
+errors::Result<std::string> readAll(int fd, const std::string& path, const struct stat& st) {
+  const bool regular = S_ISREG(st.st_mode) && st.st_size > 0;
+  std::string data(regular ? static_cast<size_t>(st.st_size) : size_t{1} << 12, '\0');
+  size_t have = 0;
+  while (true) {
+    if (have == data.size()) {
+      if (regular) break;
+      data.resize(2 * data.size());
+    }
+    ssize_t n = ::read(fd, data.data() + have, data.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = errno;
+      return errors::FromErrno(code, "read " + path);
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  data.resize(have);
+  return data;
+}
+
+// The contents of the directory entry at `path` when stat sees a file there; nothing for a
+// directory or a link to one or to nothing, as those are no source files. Opening first spares
+// a stat per entry.
+errors::Result<std::optional<std::string>> readSourceFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && (errno == ENOENT || errno == ELOOP)) return std::optional<std::string>();
+  if (fd < 0) return errors::FromErrno(errno, "open " + path);
+  struct stat st {};
+  std::optional<std::string> out;
+  errors::Error err;
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    auto data = readAll(fd, path, st);
+    if (data.ok()) out = std::move(*data);
+    err = data.error();
+  }
+  ::close(fd);
+  if (err) return err;
+  return out;
+}
+
 }  // namespace
 
 errors::Result<std::string> ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errors::FromErrno(errno, "open " + path);
-  std::string data;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  char buffer[1 << 16];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int code = errno;
-      ::close(fd);
-      return errors::FromErrno(code, "read " + path);
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<size_t>(n));
-  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) st = {};
+  auto data = readAll(fd, path, st);
   ::close(fd);
   return data;
 }
@@ -124,18 +156,19 @@ errors::Result<LocatedPackage> ImportDir(const BuildContext& build, std::string 
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    // Symbolic links to directories are not source files; the stat follows links.
-    if (IsCandidateFileName(name) && isFile(JoinPath(dir, name))) names.push_back(std::move(name));
+    if (IsCandidateFileName(name)) names.push_back(std::move(name));
   }
   if (ec) return errors::Error::System(ec, "cannot read directory " + dir + ": " + ec.message());
   std::sort(names.begin(), names.end());
 
-  LocatedPackage pkg{std::move(dir), {}, std::move(importPath), {}, {}};
+  LocatedPackage pkg{std::move(dir), {}, std::move(importPath), {}, {}, {}};
   std::string firstFile, commentFile;
   for (std::string& name : names) {
-    auto content = ReadFile(JoinPath(pkg.dir, name));
+    if (!MatchFileName(build, name)) continue;
+    auto content = readSourceFile(JoinPath(pkg.dir, name));
     if (!content.ok()) return content.error();
-    auto selection = SelectFile(build, name, *content);
+    if (!*content) continue;
+    auto selection = SelectFile(build, name, **content);
     if (!selection.ok()) return errors::Wrap(selection.error(), JoinPath(pkg.dir, name));
     if (!selection->selected) continue;
     const FileHeader& header = selection->header;
@@ -156,6 +189,7 @@ errors::Result<LocatedPackage> ImportDir(const BuildContext& build, std::string 
       }
     }
     pkg.files.push_back(std::move(name));
+    pkg.sources.push_back(std::move(**content));
   }
   if (pkg.files.empty()) return errors::New("no buildable Go source files in " + pkg.dir);
   return pkg;

@@ -12,7 +12,8 @@
 // A candidate directory counts only when the build selects at least one of its files; the
 // package's files must agree on the package name and on their import comments.
 //
-// Every failure is an error value; nothing is cached between calls.
+// Every failure is an error value; nothing is cached between calls. A located package holds
+// the contents of its selected files until they are parsed.
 #pragma once
 
 #include <string>
@@ -36,6 +37,9 @@ struct LocatedPackage {
   std::string importPath;
   std::string importComment;       // empty when the files carry none
   std::vector<std::string> files;  // names of the selected files, sorted
+  // The contents of `files`, in the same order: selection reads every file whole, and keeping
+  // the bytes lets the parser start without reading them again.
+  std::vector<std::string> sources;
 };
 
 [[nodiscard]] errors::Result<LocatedPackage> Locate(const LocateContext& ctx,

@@ -127,6 +127,23 @@ TEST_F(LocateTest, Fails) {
   EXPECT_FALSE(Locate(ctx_, "fmt", at("mod")).ok());
 }
 
+// The located package carries the selected files' contents, so parsing reads nothing again;
+// directory entries that are no files (a directory or a link to one or to nothing) are skipped.
+TEST_F(LocateTest, KeepsTheContentsOfSelectedFiles) {
+  fs::create_directories(at("mod/entries/dir.go"));
+  fs::create_directory_symlink(at("mod/inner"), at("mod/entries/linkdir.go"));
+  fs::create_symlink(at("mod/entries/missing.go"), at("mod/entries/dangling.go"));
+  fs::create_symlink(at("mod/inner/a.go"), at("mod/entries/linked.go"));
+  std::ofstream(at("mod/entries/own.go")) << "package inner\n\n// Own.\nvar Own = 1\n";
+  std::ofstream(at("mod/entries/own_windows.go")) << "package inner\n";
+
+  auto pkg = ImportDir(ctx_.build, at("mod/entries"), "example.com/app/entries");
+  ASSERT_TRUE(pkg.ok()) << pkg.error().message();
+  EXPECT_EQ(pkg->files, (std::vector<std::string>{"linked.go", "own.go"}));
+  EXPECT_EQ(pkg->sources, (std::vector<std::string>{"package inner\n",
+                                                    "package inner\n\n// Own.\nvar Own = 1\n"}));
+}
+
 // Runs `command` and returns its standard output; empty when it cannot run.
 std::string output(const std::string& command) {
   std::string out;

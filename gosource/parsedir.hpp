@@ -1,14 +1,13 @@
-// Parsing every source file of a package directory that a filter admits.
+// Parsing the selected source files of a package directory.
 //
-// `ParseDir` parses, with comments, the files of `dir` whose names end in ".go" and pass
-// `include`, in file-name order, and groups them by their package clause's name. It stops at
-// the first file that cannot be read or parsed and returns that error ("file:line:col: ..."
-// for syntax errors). The result is sorted by package name; each package's files by name.
+// `ParseFiles` parses, with comments, the files `names` of `dir` (their contents given in
+// `sources`, in the same order, as the package locator read them), in file-name order, and
+// groups them by their package clause's name. It stops at the first file that cannot be parsed
+// and returns that error ("file:line:col: ..." for syntax errors). The result is sorted by
+// package name; each package's files by name. Every file takes ownership of its source text.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "errors/errors.hpp"
@@ -16,7 +15,9 @@
 
 namespace gosource {
 
-[[nodiscard]] errors::Result<std::vector<Package>> ParseDir(
-    const std::string& dir, const std::function<bool(std::string_view)>& include);
+// REQUIRES: `names` is sorted and as long as `sources`.
+[[nodiscard]] errors::Result<std::vector<Package>> ParseFiles(const std::string& dir,
+                                                              const std::vector<std::string>& names,
+                                                              std::vector<std::string> sources);
 
 }  // namespace gosource

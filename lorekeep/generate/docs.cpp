@@ -168,6 +168,18 @@ std::optional<std::string> symbolDocs(const DocPackage& view, std::string_view p
   return std::nullopt;
 }
 
+void merge(DocMap& into, DocMap from) {
+  // Both maps are sorted, and one package's keys mostly sit together in `into`: inserting each
+  // node right after the previous one takes a comparison or two instead of a search.
+  auto hint = into.end();
+  while (!from.empty()) {
+    auto node = from.extract(from.begin());
+    auto at = into.insert(hint, std::move(node));
+    if (node) at->second = std::move(node.mapped());
+    hint = std::next(at);
+  }
+}
+
 errors::Result<DocMap> takeDocs(const ParsedPackages& parsed,
                                 const std::vector<std::string>& paths) {
   DocMap out;
@@ -178,8 +190,7 @@ errors::Result<DocMap> takeDocs(const ParsedPackages& parsed,
     for (const gosource::Package& pkg : found->second) {
       DocPackage view = docView(pkg, importPath);
       if (path == importPath) {
-        // Later entries win on equal keys.
-        for (auto& [key, value] : packageDocs(view)) out.insert_or_assign(key, std::move(value));
+        merge(out, packageDocs(view));
         continue;
       }
       auto value = symbolDocs(view, path);

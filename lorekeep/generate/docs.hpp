@@ -25,6 +25,10 @@ namespace lorekeep::generate {
 // Sorted by key bytes, which is the order the generated file lists them in.
 using DocMap = std::map<std::string, std::string>;
 
+// Adds the entries of `from` to `into`, those of `from` winning on equal keys; moves the
+// entries rather than copying them.
+void merge(DocMap& into, DocMap from);
+
 // The entries of every cleaned symbol path: a package path takes the whole package, any other
 // path exactly its declaration, failing with "symbol not found: %s" when the package has none.
 [[nodiscard]] errors::Result<DocMap> takeDocs(const ParsedPackages& parsed,

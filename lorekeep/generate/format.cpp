@@ -37,6 +37,9 @@ bool isPrint(utf8proc_int32_t r) {
   }
 }
 
+// A byte that stands for itself in a quoted literal.
+bool isPlainAscii(unsigned char c) { return c >= ' ' && c < 0x7f && c != '"' && c != '\\'; }
+
 void hex(std::string& out, std::string_view prefix, unsigned long value, int digits) {
   static constexpr char kDigits[] = "0123456789abcdef";
   out += prefix;
@@ -61,14 +64,17 @@ class Writer {
   errors::Error err_;
 };
 
-}  // namespace
-
-std::string quoteGo(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
+// Appends `text` quoted as quoteGo describes; the registry writer reuses one buffer this way.
+void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   for (size_t i = 0; i < text.size();) {
+    // Documentation is mostly printable ASCII, copied in runs rather than byte by byte.
+    size_t plain = i;
+    while (plain < text.size() && isPlainAscii(bytes[plain])) ++plain;
+    out.append(text.substr(i, plain - i));
+    if (plain == text.size()) break;
+    i = plain;
     const unsigned char c = bytes[i];
     if (c < 0x80) {
       ++i;
@@ -100,15 +106,10 @@ std::string quoteGo(std::string_view text) {
         case '\v':
           out += "\\v";
           continue;
-        default:
-          break;
+        default:  // the other controls and DEL; plain bytes went with their run
+          hex(out, "\\x", c, 2);
+          continue;
       }
-      if (c < ' ' || c == 0x7f) {
-        hex(out, "\\x", c, 2);
-      } else {
-        out += static_cast<char>(c);
-      }
-      continue;
     }
     utf8proc_int32_t r;
     utf8proc_ssize_t n =
@@ -128,6 +129,14 @@ std::string quoteGo(std::string_view text) {
     i += static_cast<size_t>(n);
   }
   out += '"';
+}
+
+}  // namespace
+
+std::string quoteGo(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  appendQuoted(out, text);
   return out;
 }
 
@@ -141,9 +150,9 @@ errors::Error format(std::ostream& w, std::string_view packageName, const DocMap
   std::string line;
   for (const auto& [key, value] : docs) {
     line = "lorekeep.Register(";
-    line += quoteGo(key);
+    appendQuoted(line, key);
     line += ", ";
-    line += quoteGo(value);
+    appendQuoted(line, value);
     line += ")\n";
     out.write(line);
   }

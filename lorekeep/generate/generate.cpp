@@ -11,9 +11,13 @@ namespace lorekeep::generate {
 // documentation path by path: a parse error wins over a missing symbol, and of several missing
 // symbols the first in path order is reported.
 errors::Result<DocMap> generate(const Options& options, const std::vector<std::string>& paths) {
-  std::vector<std::string> cleaned;
+  std::vector<std::string> cleaned, packageOf;
   cleaned.reserve(paths.size());
-  for (const std::string& path : paths) cleaned.push_back(gosource::CleanPath(path));
+  packageOf.reserve(paths.size());
+  for (const std::string& path : paths) {
+    cleaned.push_back(gosource::CleanPath(path));
+    packageOf.push_back(splitGopath(cleaned.back()).first);
+  }
   auto located = importPackages(options, collectGoDirs(options), packagePaths(cleaned));
   if (!located.ok()) return located.error();
 
@@ -24,17 +28,17 @@ errors::Result<DocMap> generate(const Options& options, const std::vector<std::s
     const std::string importPath = pkg.importPath;
     std::vector<gosource::LocatedPackage> one;
     one.push_back(std::move(pkg));
-    auto parsed = parsePackages(one);
+    auto parsed = parsePackages(std::move(one));
     if (!parsed.ok()) return parsed.error();
     for (size_t i = 0; i < firstMissing; ++i) {
-      if (splitGopath(cleaned[i]).first != importPath) continue;
+      if (packageOf[i] != importPath) continue;
       auto docs = takeDocs(*parsed, {cleaned[i]});
       if (!docs.ok()) {
         firstMissing = i;
         missing = docs.error();
         break;
       }
-      for (auto& [key, value] : *docs) out.insert_or_assign(key, std::move(value));
+      merge(out, std::move(*docs));
     }
   }
   if (missing) return missing;

@@ -59,14 +59,10 @@ errors::Result<std::vector<gosource::LocatedPackage>> importPackages(
   return out;
 }
 
-errors::Result<ParsedPackages> parsePackages(
-    const std::vector<gosource::LocatedPackage>& packages) {
+errors::Result<ParsedPackages> parsePackages(std::vector<gosource::LocatedPackage> packages) {
   ParsedPackages out;
-  for (const gosource::LocatedPackage& located : packages) {
-    auto parserInclude = [&](std::string_view name) {
-      return std::binary_search(located.files.begin(), located.files.end(), name);
-    };
-    auto parsed = gosource::ParseDir(located.dir, parserInclude);
+  for (gosource::LocatedPackage& located : packages) {
+    auto parsed = gosource::ParseFiles(located.dir, located.files, std::move(located.sources));
     if (!parsed.ok()) {
       return errors::Wrap(parsed.error(), "failed to parse package " + located.name);
     }

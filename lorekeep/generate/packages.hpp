@@ -38,9 +38,10 @@ std::vector<std::string> collectGoDirs(const Options& options);
     const Options& options, const std::vector<std::string>& dirs,
     const std::vector<std::string>& importPaths);
 
-// Parses the selected files of every package; fails with "failed to parse package %s: %w" at
-// the first syntax error.
+// Parses the selected files of every package from the sources the locator read; fails with
+// "failed to parse package %s: %w" at the first syntax error. The parsed files take over the
+// source texts, so callers that no longer need the located packages should move them in.
 [[nodiscard]] errors::Result<ParsedPackages> parsePackages(
-    const std::vector<gosource::LocatedPackage>& packages);
+    std::vector<gosource::LocatedPackage> packages);
 
 }  // namespace lorekeep::generate
