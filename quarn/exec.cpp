@@ -66,10 +66,11 @@ class Run {
     if (err) fail(err.message());
   }
 
-  void run(const Cmd& tree, const std::vector<std::string>& env,
-           const std::vector<std::string>& args) {
+  void run(const Cmd& tree, const std::vector<std::string>& env, std::vector<std::string> args) {
     Env e = readEnv(tree.name, env);
-    Selection s = selectCommand(tree, {args.begin() + (args.empty() ? 0 : 1), args.end()});
+    // The program path goes; the arguments themselves are moved on, never copied.
+    if (!args.empty()) args.erase(args.begin());
+    Selection s = selectCommand(tree, std::move(args));
     if (s.cmd.helpRequested) return help(s);
     if (!s.cmd.impl.hasValue()) return failWithHint("subcommand not specified", s);
 
@@ -122,7 +123,7 @@ void exec(std::istream& in, std::ostream& out, std::ostream& err, std::function<
   Run run(in, out, err, exit, conf);
   std::string_view generate = processVariable("quarngenerate");
   if (generate == "man" || generate == "markdown") return run.generate(cmd, generate);
-  run.run(cmd, env, args);
+  run.run(cmd, env, std::move(args));
 }
 
 Cmd insertHelp(Cmd cmd) {
