@@ -94,7 +94,7 @@ void measureUnwrapped(Layout& layout, Node& n) {
     }
     const Group& g = layout.groupOf(p);
     if (g.count == 0) continue;
-    len += static_cast<Width>(g.count - 1) * textLen(g.sep);
+    len += static_cast<Width>(g.count - 1) * textLen(g.sep());
     for (Part item : layout.itemsOf(g)) len += measured(layout, item).len;
   }
   n.len = len;
@@ -113,7 +113,7 @@ void measureWrapped(Layout& layout, Width t, Node& n) {
     const Group& g = layout.groupOf(p);
     if (g.count == 0) continue;
     // G: the widest line of the group broken with its items unbroken; A: fully broken.
-    Width sep = textLen(g.sep), suffix = textLen(g.suffix);
+    Width sep = textLen(g.sep()), suffix = textLen(g.suffix());
     Width G = 0, A = 0;
     if (g.mode == WrapMode::line) {
       G = static_cast<Width>(g.count - 1) * sep;
@@ -151,7 +151,7 @@ bool shouldBreak(const Measured& m, Width c0, Width c1) {
 // Calls `end(j)` for every line that ends before item j, then `end(count)` for the last line.
 template <class End>
 void forEachLineEnd(Layout& layout, Width t, Width cf0, const Group& g, End end) {
-  Width sep = textLen(g.sep), running = 0;
+  Width sep = textLen(g.sep()), running = 0;
   auto items = layout.itemsOf(g);
   for (std::size_t j = 0; j < items.size(); ++j) {
     Width len = measured(layout, items[j]).len;
@@ -276,7 +276,7 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
   if (items.empty()) return;
   if (!wrap) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) w.write(g.sep);
+      if (i > 0) w.write(g.sep());
       fprint(layout, w, depth, items[i]);
     }
     return;
@@ -285,7 +285,7 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
     for (Part item : items) {
       w.line(depth + 1);
       fprint(layout, w, depth + 1, item);
-      w.write(g.suffix);
+      w.write(g.suffix());
     }
   } else {
     // Byte lists fill lines of one fixed width at one tab, whatever the depth.
@@ -293,7 +293,7 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
     for (std::uint32_t end : layout.lineEndsOf(g)) {
       w.line(1);
       for (std::size_t j = start; j < end; ++j) {
-        if (j > start) w.write(g.sep);
+        if (j > start) w.write(g.sep());
         fprint(layout, w, 0, items[j]);
       }
       start = end;

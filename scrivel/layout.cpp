@@ -53,9 +53,8 @@ Part Layout::node(std::span<const Part> parts) {
     return Part::text({joined, size});
   }
   Node n;
-  n.parts = records_.copy(parts);
   n.count = static_cast<std::uint32_t>(parts.size());
-  return Part::ref(PartKind::Node, records_.make(n));
+  return Part::ref(PartKind::Node, withRun(n, parts));
 }
 
 Part Layout::prepend(std::initializer_list<Part> front, Part p) {
@@ -75,12 +74,22 @@ Part Layout::closeGroup(std::size_t opened, WrapMode mode, std::string_view sep,
   std::span<const Part> items(pending_.data() + opened, pending_.size() - opened);
   Group g;
   g.mode = mode;
-  g.sep = sep;
-  g.suffix = suffix;
-  g.items = records_.copy(items);
+  g.sepText = sep.data();
+  g.sepLen = static_cast<std::uint8_t>(sep.size());
+  g.suffixText = suffix.data();
+  g.suffixLen = static_cast<std::uint8_t>(suffix.size());
   g.count = static_cast<std::uint32_t>(items.size());
+  Part group = Part::ref(PartKind::Group, withRun(g, items));
   pending_.resize(opened);
-  return Part::ref(PartKind::Group, records_.make(g));
+  return group;
+}
+
+template <class T>
+T* Layout::withRun(const T& record, std::span<const Part> run) {
+  static_assert(sizeof(T) % alignof(Part) == 0);
+  auto* place = static_cast<char*>(records_.allocate(sizeof(T) + run.size_bytes()));
+  if (!run.empty()) std::memcpy(place + sizeof(T), run.data(), run.size_bytes());
+  return new (place) T(record);
 }
 
 std::uint32_t* Layout::allocateLineEnds(Group& g, std::size_t n) {

@@ -59,8 +59,8 @@ class Part {
   std::uint64_t bits_ = 0;  // a text's size above, the kind in the low two bits
 };
 
+// Its parts follow it in the arena.
 struct Node {
-  Part* parts = nullptr;
   std::uint32_t count = 0;
   bool wrap = false;
   Width len = 0;
@@ -77,14 +77,19 @@ struct Atom {
 
 enum class WrapMode : std::uint8_t { block, line };
 
+// Its items follow it in the arena. Separators and suffixes are short literals.
 struct Group {
   WrapMode mode = WrapMode::block;
+  std::uint8_t sepLen = 0;
+  std::uint8_t suffixLen = 0;
   std::uint32_t count = 0;
   std::uint32_t endsCount = 0;  // line-mode breaks, once decided
-  Part* items = nullptr;
+  const char* sepText = nullptr;
+  const char* suffixText = nullptr;
   std::uint32_t* lineEnds = nullptr;
-  std::string_view sep;
-  std::string_view suffix;
+
+  std::string_view sep() const { return {sepText, sepLen}; }
+  std::string_view suffix() const { return {suffixText, suffixLen}; }
 };
 
 // Memory handed out in order from chunks that never move, so everything in it keeps its
@@ -174,13 +179,18 @@ class Layout {
   // items in order, close it. Opened groups nest like brackets.
   std::size_t openGroup() const { return pending_.size(); }
   void addItem(Part item) { pending_.push_back(item); }
+  // REQUIRES: `sep` and `suffix` outlive the layout and are shorter than 256 bytes.
   Part closeGroup(std::size_t opened, WrapMode mode, std::string_view sep, std::string_view suffix);
 
   static Node& nodeOf(Part p) { return *static_cast<Node*>(p.object()); }
   static Atom& atomOf(Part p) { return *static_cast<Atom*>(p.object()); }
   static Group& groupOf(Part p) { return *static_cast<Group*>(p.object()); }
-  static std::span<Part> partsOf(const Node& n) { return {n.parts, n.count}; }
-  static std::span<Part> itemsOf(const Group& g) { return {g.items, g.count}; }
+  static std::span<Part> partsOf(const Node& n) {
+    return {reinterpret_cast<Part*>(const_cast<Node*>(&n) + 1), n.count};
+  }
+  static std::span<Part> itemsOf(const Group& g) {
+    return {reinterpret_cast<Part*>(const_cast<Group*>(&g) + 1), g.count};
+  }
   static std::span<const std::uint32_t> lineEndsOf(const Group& g) {
     return {g.lineEnds, g.endsCount};
   }
@@ -199,6 +209,10 @@ class Layout {
   }
 
  private:
+  // A record followed by its run of parts or items.
+  template <class T>
+  T* withRun(const T& record, std::span<const Part> run);
+
   Arena<8> records_;  // nodes, groups, atoms and their runs
   Arena<1> texts_;
   std::vector<Part> pending_;  // items of the open groups
