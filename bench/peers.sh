@@ -2,8 +2,8 @@
 # The same small program (--verbose, --port, a repeatable --tag, one positional argument) with
 # quarn, CLI11 and cxxopts: whole-process instructions of one run with 5 and with 10,000
 # arguments (callgrind), instructions per additional argument, the compiler CPU time of the one
-# source file at the build's flags (median of 3) and the stripped binary size; then the ratios of quarn
-# to each peer and the goals. $1 is the benchmark build directory (Ninja).
+# source file at the build's flags (median of 3) and the stripped binary size; then the ratios of
+# quarn to each peer and the goals. $1 is the benchmark build directory (Ninja).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 tmp=$(mktemp -d)
@@ -23,7 +23,9 @@ instructions() {
   local out="$tmp/callgrind.out"
   rm -f "$out"
   valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null 2>&1 || return 1
-  awk '/^summary:/ { print $2; found = 1; exit } /^totals:/ { t = $2 } END { if (!found && t != "") print t }' "$out"
+  awk '/^summary:/ { print $2; found = 1; exit }
+       /^totals:/ { t = $2 }
+       END { if (!found && t != "") print t }' "$out"
 }
 
 # compile_seconds PEER: the median of 3 compilations of the program's source file to an object
@@ -51,8 +53,8 @@ stripped_bytes() {
 have_valgrind=1
 command -v valgrind >/dev/null || have_valgrind=0
 declare -A i5 i10k per_arg secs bytes
-printf '%-14s %14s %14s %12s %10s %12s\n' program "instr, 5 args" "instr, 10000" "instr/arg" \
-  "compile s" "stripped B"
+printf '%-14s %14s %14s %12s %14s %12s\n' program "instr, 5 args" "instr, 10000" "instr/arg" \
+  "compile cpu s" "stripped B"
 for p in "${peers[@]}"; do
   bin="$build/bench/peers_args_$p"
   if [ ! -x "$bin" ]; then
@@ -76,14 +78,15 @@ for p in "${peers[@]}"; do
     i5[$p]=$(instructions "$bin" "${short[@]}") || i5[$p]="n/a"
     i10k[$p]=$(instructions "$bin" "${long[@]}") || i10k[$p]="n/a"
     if [[ ${i5[$p]} =~ ^[0-9]+$ && ${i10k[$p]} =~ ^[0-9]+$ ]]; then
-      per_arg[$p]=$(awk -v a="${i5[$p]}" -v b="${i10k[$p]}" 'BEGIN { printf "%.0f", (b - a) / 9995 }')
+      per_arg[$p]=$(awk -v a="${i5[$p]}" -v b="${i10k[$p]}" \
+        'BEGIN { printf "%.0f", (b - a) / 9995 }')
     else
       per_arg[$p]="n/a"
     fi
   else
     i5[$p]="n/a" i10k[$p]="n/a" per_arg[$p]="n/a"
   fi
-  printf '%-14s %14s %14s %12s %10s %12s\n' "${label[$p]}" "${i5[$p]}" "${i10k[$p]}" \
+  printf '%-14s %14s %14s %12s %14s %12s\n' "${label[$p]}" "${i5[$p]}" "${i10k[$p]}" \
     "${per_arg[$p]}" "${secs[$p]}" "${bytes[$p]}"
 done
 [ "$have_valgrind" -eq 1 ] || echo "note: valgrind is not installed; instruction counts skipped"
@@ -92,7 +95,8 @@ echo "note: run with the caller's environment, $(env -0 | tr -cd '\0' | wc -c) v
 
 # ratio A B: A/B to two places, or n/a unless both are numbers.
 ratio() {
-  if [[ ${1:-} =~ ^[0-9.]+$ && ${2:-} =~ ^[0-9.]+$ ]] && awk -v b="$2" 'BEGIN { exit !(b > 0) }'; then
+  if [[ ${1:-} =~ ^[0-9.]+$ && ${2:-} =~ ^[0-9.]+$ ]] &&
+    awk -v b="$2" 'BEGIN { exit !(b > 0) }'; then
     awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'
   else
     echo n/a
@@ -101,7 +105,7 @@ ratio() {
 [ -n "${bytes[quarn]:-}" ] || exit 0
 for peer in cli11 cxxopts; do
   [ -n "${bytes[$peer]:-}" ] || continue
-  printf '%-14s %14s %14s %12s %10s %12s\n' "quarn/${label[$peer]}" \
+  printf '%-14s %14s %14s %12s %14s %12s\n' "quarn/${label[$peer]}" \
     "$(ratio "${i5[quarn]}" "${i5[$peer]}")" "$(ratio "${i10k[quarn]}" "${i10k[$peer]}")" \
     "$(ratio "${per_arg[quarn]}" "${per_arg[$peer]}")" \
     "$(ratio "${secs[quarn]}" "${secs[$peer]}")" "$(ratio "${bytes[quarn]}" "${bytes[$peer]}")"
@@ -111,7 +115,7 @@ done
 goal() {
   local verdict="not met"
   if awk "BEGIN { exit !($2) }"; then verdict=met; fi
-  printf 'goal: %-50s %s\n' "$1" "$verdict"
+  printf 'goal: %-68s %s\n' "$1" "$verdict"
 }
 if [[ ${i5[quarn]} =~ ^[0-9]+$ && ${i5[cli11]:-} =~ ^[0-9]+$ ]]; then
   goal "fewer instructions than CLI11 at 5 arguments" "${i5[quarn]} < ${i5[cli11]}"
@@ -120,5 +124,5 @@ if [[ ${per_arg[quarn]} =~ ^[0-9]+$ ]]; then
   goal "under 1,000 instructions per additional argument" "${per_arg[quarn]} < 1000"
 fi
 if [[ ${secs[quarn]} =~ ^[0-9.]+$ ]]; then
-  goal "compile time under 2.5 s at -O2" "${secs[quarn]} < 2.5"
+  goal "compile time under 2.5 s at -O2 (compiler CPU time)" "${secs[quarn]} < 2.5"
 fi
