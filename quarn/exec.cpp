@@ -34,15 +34,6 @@ int markdownLevel(std::string_view s) {
   return ec == std::errc() && end == s.data() + s.size() ? level : 0;
 }
 
-std::string joined(const std::vector<std::string>& path) {
-  std::string text;
-  for (const std::string& name : path) {
-    if (!text.empty()) text += ' ';
-    text += name;
-  }
-  return text;
-}
-
 std::vector<std::string> boolFieldNames(const Cmd& cmd) {
   std::vector<std::string> names;
   if (const reflect::Type* fn = signatureOf(cmd)) {
@@ -126,6 +117,15 @@ void exec(std::istream& in, std::ostream& out, std::ostream& err, std::function<
   run.run(cmd, env, std::move(args));
 }
 
+std::string joinCommandPath(const std::vector<std::string>& path) {
+  std::string text;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += path[i];
+  }
+  return text;
+}
+
 Cmd insertHelp(Cmd cmd) {
   bool hasHelp = false;
   for (Cmd& child : cmd.subcommands) {
@@ -181,9 +181,9 @@ bool hasCustomHelpOption(const Cmd& cmd) { return mapFields(signatureOf(cmd)).co
 
 void suggestHelp(std::ostream& out, const Cmd& cmd, const std::vector<std::string>& path) {
   if (hasHelpSubcommand(cmd)) {
-    out << "Show help:\n" << joined(path) << " help\n";
+    out << "Show help:\n" << joinCommandPath(path) << " help\n";
   } else if (!hasCustomHelpOption(cmd)) {
-    out << "Show help:\n" << joined(path) << " --help\n";
+    out << "Show help:\n" << joinCommandPath(path) << " --help\n";
   }
 }
 

@@ -29,6 +29,8 @@ struct Selection {
   std::vector<std::string> rest;
 };
 
+// The command path as help texts and hints show it: the names joined with single blanks.
+std::string joinCommandPath(const std::vector<std::string>& path);
 // `cmd` with a help child appended to every command that has no child named help.
 Cmd insertHelp(Cmd cmd);
 // The root's name: the text after the program path's last "/", in kebab case.

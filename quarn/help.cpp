@@ -15,15 +15,6 @@ namespace quarn::detail {
 
 namespace {
 
-std::string joinPath(const std::vector<std::string>& path) {
-  std::string joined;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (i > 0) joined += ' ';
-    joined += path[i];
-  }
-  return joined;
-}
-
 // Positions, over all parameters, of those that take no command-line argument.
 std::vector<std::size_t> nonPositionalPositions(const reflect::Type* fn) {
   std::vector<std::size_t> positions;
@@ -88,7 +79,7 @@ Doc constructDoc(const Cmd& cmd, const Config& conf, const std::vector<std::stri
     doc.subcommands.push_back(constructDoc(sub, conf, subPath, hasConfigFromOption));
   }
   doc.name = fullCommand.back();
-  doc.fullCommand = joinPath(fullCommand);
+  doc.fullCommand = joinCommandPath(fullCommand);
   doc.synopsis = constructSynopsis(cmd, fullCommand);
   doc.description = constructDescription(cmd);
   doc.options = constructOptions(cmd, hasConfigFromOption);
@@ -103,7 +94,7 @@ Doc constructDoc(const Cmd& cmd, const Config& conf, const std::vector<std::stri
 }
 
 Synopsis constructSynopsis(const Cmd& cmd, const std::vector<std::string>& fullCommand) {
-  return Synopsis{.command = joinPath(fullCommand),
+  return Synopsis{.command = joinCommandPath(fullCommand),
                   .hasOptions = hasOptions(cmd),
                   .arguments = constructArguments(cmd),
                   .hasSubcommands = !cmd.subcommands.empty()};
