@@ -144,8 +144,9 @@ struct File {
 
   const CommentGroup* doc = nullptr;  // the package documentation
   Ident packageName;
-  std::vector<Decl> decls;            // in source order, imports first
-  std::deque<CommentGroup> comments;  // every comment group of the file, in source order
+  std::vector<Decl> decls;  // in source order, imports first
+  // Every comment group of the file outside function bodies, in source order.
+  std::deque<CommentGroup> comments;
 
   struct Source {
     std::string name;

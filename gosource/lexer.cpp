@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "gosource/internal/byte_class.hpp"
+
 namespace gosource {
 namespace {
 
@@ -218,10 +220,10 @@ void Lexer::newLine() {
 
 void Lexer::skipWhitespace() {
   while (offset_ < src_.size()) {
-    char c = src_[offset_];
-    if (c == ' ' || c == '\t' || c == '\r') {
+    detail::ByteClass kind = detail::classOf(src_[offset_]);
+    if (kind == detail::ByteClass::Blank) {
       ++offset_;
-    } else if (c == '\n' && !insertSemicolon_) {
+    } else if (kind == detail::ByteClass::Newline && !insertSemicolon_) {
       ++offset_;
       newLine();
     } else {
@@ -269,31 +271,32 @@ Token Lexer::scan() {
     if (insertSemicolon_) return Token{Tok::Semicolon, "\n", start_};
     return Token{Tok::Eof, {}, start_};
   }
-  char c = src_[offset_];
-  if (c == '\n') {  // only reached when a semicolon is due
-    ++offset_;
-    newLine();
-    return Token{Tok::Semicolon, "\n", start_};
-  }
-  if (isAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80) return scanIdentifier(start);
-  if (isDecimal(c) || (c == '.' && offset_ + 1 < src_.size() && isDecimal(src_[offset_ + 1]))) {
-    return scanNumber(start);
-  }
-  switch (c) {
-    case '"':
+  switch (detail::classOf(src_[offset_])) {
+    case detail::ByteClass::Newline:  // only reached when a semicolon is due
+      ++offset_;
+      newLine();
+      return Token{Tok::Semicolon, "\n", start_};
+    case detail::ByteClass::Letter:
+      return scanIdentifier(start);
+    case detail::ByteClass::Digit:
+      return scanNumber(start);
+    case detail::ByteClass::Dot:
+      if (offset_ + 1 < src_.size() && isDecimal(src_[offset_ + 1])) return scanNumber(start);
+      break;
+    case detail::ByteClass::DoubleQuote:
       return scanString(start);
-    case '`':
+    case detail::ByteClass::BackQuote:
       return scanRawString(start);
-    case '\'':
+    case detail::ByteClass::Quote:
       return scanRune(start);
-    case '/':
+    case detail::ByteClass::Slash:
       if (offset_ + 1 < src_.size() && (src_[offset_ + 1] == '/' || src_[offset_ + 1] == '*')) {
         if (insertSemicolon_ && commentEndsLine(offset_))
           return Token{Tok::Semicolon, "\n", start_};
         return scanComment(start);
       }
       break;
-    case '\0':
+    case detail::ByteClass::Nul:
       return fail(start_, "illegal character NUL");
     default:
       break;
@@ -302,6 +305,14 @@ Token Lexer::scan() {
 }
 
 Token Lexer::scanIdentifier(std::uint32_t start) {
+  if (!skipIdentifier(start)) return Token{Tok::Eof, {}, start_};
+  std::string_view word = src_.substr(start, offset_ - start);
+  return Token{keyword(word), word, start_};
+}
+
+// Moves past the identifier that starts at `start`; false after an error, such as a first
+// character that is no letter.
+bool Lexer::skipIdentifier(std::uint32_t start) {
   while (offset_ < src_.size()) {
     char c = src_[offset_];
     if (kIdentifierByte[static_cast<unsigned char>(c)]) {
@@ -311,14 +322,16 @@ Token Lexer::scanIdentifier(std::uint32_t start) {
     if (static_cast<unsigned char>(c) < 0x80) break;
     std::uint32_t at = offset_;
     auto cp = advanceUnicode();
-    if (!cp) return Token{Tok::Eof, {}, start_};
+    if (!cp) return false;
     if (isUnicodeLetter(*cp) || (at != start && isUnicodeDigit(*cp))) continue;
-    if (at == start) return fail(start_, "illegal character " + describeCodePoint(*cp));
+    if (at == start) {
+      fail(start_, "illegal character " + describeCodePoint(*cp));
+      return false;
+    }
     offset_ = at;
     break;
   }
-  std::string_view word = src_.substr(start, offset_ - start);
-  return Token{keyword(word), word, start_};
+  return true;
 }
 
 // Digits of `base` (decimal digits for bases up to 10, so that "08" reports its bad digit) and

@@ -25,6 +25,12 @@ class Lexer {
 
   Token next();
 
+  // REQUIRES: the last token returned was '{'. Moves past the block it opens and returns its
+  // closing '}', or `Tok::Eof` at the end of the source or after an error. The tokens inside
+  // are scanned as `next()` would scan them, so the block has the same lexical errors, but none
+  // is returned: comments inside are dropped with the rest.
+  Token skipBlock();
+
   const errors::Error& error() const { return error_; }
 
  private:
@@ -32,6 +38,7 @@ class Lexer {
 
   Token scan();
   Token scanIdentifier(std::uint32_t start);
+  bool skipIdentifier(std::uint32_t start);
   Token scanNumber(std::uint32_t start);
   int scanDigits(int base, std::uint32_t& invalidDigit);
   Token scanString(std::uint32_t start);

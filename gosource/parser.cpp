@@ -380,16 +380,16 @@ std::vector<std::string_view> Parser::skipExpressionList() {
 
 // A function body: from '{' to its matching '}', statements not parsed.
 void Parser::skipBody() {
-  std::size_t depth = 0;
-  do {
-    if (token_.kind == Tok::LBrace) ++depth;
-    if (token_.kind == Tok::RBrace) --depth;
-    if (token_.kind == Tok::Eof) {
+  token_ = lexer_.skipBlock();
+  if (token_.kind == Tok::Eof) {
+    if (lexer_.error()) {
+      error_ = lexer_.error();
+    } else {
       failExpected("'}'");
-      return;
     }
-    next();
-  } while (ok() && depth > 0);
+    return;
+  }
+  next();
 }
 
 }  // namespace detail

@@ -162,8 +162,9 @@ func F[T any, U ~int](xs []T, f func(T) U) (out []U) {
 	s := "}" + `}` + string('}') // }
 	/* } */
 	return
-}
+} // after F
 
+// Push appends.
 func (l *List[T]) Push(v T) { l.items = append(l.items, v) }
 func (List[T]) Len() int { return 0 }
 func (_ T) blank()
@@ -172,13 +173,14 @@ func asm(x int) int
   struct Expected {
     std::string receiver, name, typeParams, signature;
     bool body;
+    std::string doc;
   };
   const Expected expected[] = {
-      {"", "F", "T any; U ~int", "func(xs []T, f func(T) U) (out []U)", true},
-      {"l *List[T]", "Push", "", "func(v T)", true},
-      {"List[T]", "Len", "", "func() int", true},
-      {"_ T", "blank", "", "func()", false},
-      {"", "asm", "", "func(x int) int", false},
+      {"", "F", "T any; U ~int", "func(xs []T, f func(T) U) (out []U)", true, ""},
+      {"l *List[T]", "Push", "", "func(v T)", true, "Push appends.\n"},
+      {"List[T]", "Len", "", "func() int", true, ""},
+      {"_ T", "blank", "", "func()", false, ""},
+      {"", "asm", "", "func(x int) int", false, ""},
   };
   ASSERT_EQ(file.decls.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -188,6 +190,7 @@ func asm(x int) int
     EXPECT_EQ(renderFields(decl.typeParams, "; "), expected[i].typeParams) << expected[i].name;
     EXPECT_EQ(render(decl.type), expected[i].signature) << expected[i].name;
     EXPECT_EQ(decl.hasBody, expected[i].body) << expected[i].name;
+    EXPECT_EQ(commentText(decl.doc), expected[i].doc) << expected[i].name;
   }
 }
 
@@ -300,6 +303,17 @@ TEST(Parser, Errors) {
       {"package", "t.go:1:8: expected 'IDENT', found 'EOF'"},
       {"package _", "t.go:1:9: invalid package name _"},
       {"package p\nfunc F() {", "t.go:2:11: expected '}', found 'EOF'"},
+      {"package p\nfunc F() {\n\t{ }\n", "t.go:4:1: expected '}', found 'EOF'"},
+      // A skipped body still has the lexical errors of its tokens.
+      {"package p\nfunc F() { x := 08 }", "t.go:2:18: invalid digit '8' in octal literal"},
+      {"package p\nfunc F() { f(y...08) }", "t.go:2:19: invalid digit '8' in octal literal"},
+      {"package p\nfunc F() { a @ b }", "t.go:2:14: illegal character U+0040 '@'"},
+      {"package p\nfunc F() { é := 1; ½ }", "t.go:2:21: illegal character U+00BD '½'"},
+      {"package p\nfunc F() { s := \"\\q\" }", "t.go:2:19: unknown escape sequence"},
+      {"package p\nfunc F() { x := \"a\0\" }"s, "t.go:2:19: illegal character NUL"},
+      {"package p\nfunc F() { `\xff` }", "t.go:2:13: illegal UTF-8 encoding"},
+      {"package p\nfunc F() { r := '}}' }", "t.go:2:17: illegal rune literal"},
+      {"package p\nfunc F() {\n\t/* } ", "t.go:3:2: comment not terminated"},
       {"package p\ntype T struct {\n\tA int", "t.go:3:7: expected '}', found 'EOF'"},
       {"package p\nvar x = f(1,", "t.go:2:13: expected ')', found 'EOF'"},
       {"package p\nvar x = (]", "t.go:2:10: expected ')', found ']'"},
