@@ -1,6 +1,7 @@
 #include "scrivel/internal/fprint.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace scrivel::detail {
 namespace {
@@ -9,11 +10,26 @@ Width ifZero(Width a, Width b) { return a != 0 ? a : b; }
 
 Width textLen(std::string_view s) { return static_cast<Width>(s.size()); }
 
+// Extents while they are computed.
+struct Lines {
+  Width first = 0;
+  Width max = 0;
+  Width last = 0;
+};
+
+Lines lines(const Extents& e) { return {e.first, e.max, e.last}; }
+
+std::int32_t saturated(Width w) {
+  return static_cast<std::int32_t>(std::clamp<Width>(w, INT32_MIN, INT32_MAX));
+}
+
+Extents stored(const Lines& l) { return {saturated(l.first), saturated(l.max), saturated(l.last)}; }
+
 // The measured extents of an item or a part other than a group; a text is one unbreakable line.
 struct Measured {
   Width len;
-  Extents wrapLen;
-  Extents fullWrap;
+  Lines wrapLen;
+  Lines fullWrap;
   bool wrap;
 };
 
@@ -21,11 +37,11 @@ Measured measured(Layout& layout, Part p) {
   switch (p.kind()) {
     case PartKind::Atom: {
       const Atom& a = layout.atomOf(p);
-      return {textLen(a.val), a.rawLen, a.rawLen, a.useRaw};
+      return {textLen(a.val), lines(a.rawLen), lines(a.rawLen), a.useRaw};
     }
     case PartKind::Node: {
       const Node& n = layout.nodeOf(p);
-      return {n.len, n.wrapLen, n.fullWrap, n.wrap};
+      return {n.len, lines(n.wrapLen), lines(n.fullWrap), n.wrap};
     }
     default: {
       Width len = textLen(p.view());
@@ -36,25 +52,24 @@ Measured measured(Layout& layout, Part p) {
 
 void strLen(Atom& a) {
   std::string_view raw = a.raw;
-  std::size_t cut = raw.find('\n');
-  a.rawLen.first = textLen(raw.substr(0, cut));
-  Width widest = a.rawLen.max;
+  Lines l = lines(a.rawLen);
+  l.first = textLen(raw.substr(0, raw.find('\n')));
   for (std::size_t start = 0;;) {
     std::size_t end = raw.find('\n', start);
     Width piece = textLen(raw.substr(start, end - start));
-    widest = std::max(widest, piece);
+    l.max = std::max(l.max, piece);
     if (end == std::string_view::npos) {
-      a.rawLen.last = piece;
+      l.last = piece;
       break;
     }
     start = end + 1;
   }
-  a.rawLen.max = widest;
+  a.rawLen = stored(l);
 }
 
 // Adds a part of width `len` and broken extents `part` to the extents `e` of the node being
 // measured; `w` is the width of the node's current line, which a part spanning lines ends.
-void addPart(Extents& e, Width& w, Width len, const Extents& part) {
+void addPart(Lines& e, Width& w, Width len, const Lines& part) {
   w += part.first;
   if (len != part.first) {
     e.max = std::max({e.max, w, part.max});
@@ -63,13 +78,13 @@ void addPart(Extents& e, Width& w, Width len, const Extents& part) {
   }
 }
 
-void closeGroupLine(Extents& e, Width& w, Width groupWidth) {
+void closeGroupLine(Lines& e, Width& w, Width groupWidth) {
   e.first = ifZero(e.first, w);
   e.max = std::max({e.max, w, groupWidth});
   w = 0;
 }
 
-void finishLine(Extents& e, Width w) {
+void finishLine(Lines& e, Width w) {
   e.first = ifZero(e.first, w);
   e.max = std::max(e.max, w);
   e.last = w;
@@ -101,7 +116,7 @@ void measureUnwrapped(Layout& layout, Node& n) {
 }
 
 void measureWrapped(Layout& layout, Width t, Node& n) {
-  Extents wl, fw;
+  Lines wl, fw;
   Width w = 0, f = 0;
   for (Part p : layout.partsOf(n)) {
     if (p.kind() != PartKind::Group) {
@@ -138,8 +153,8 @@ void measureWrapped(Layout& layout, Width t, Node& n) {
   }
   finishLine(wl, w);
   finishLine(fw, f);
-  n.wrapLen = wl;
-  n.fullWrap = fw;
+  n.wrapLen = stored(wl);
+  n.fullWrap = stored(fw);
 }
 
 bool shouldBreak(const Measured& m, Width c0, Width c1) {

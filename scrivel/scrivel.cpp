@@ -80,7 +80,11 @@ PrintResult fprintValues(std::ostream& out, Opts o, std::span<const reflect::Val
   for (std::size_t i = 0; i < values.size() && !w.failed(); ++i) {
     if (i > 0) w.write(has(o, Opts::wrap) ? '\n' : ' ');
     detail::Renderer renderer(layout);
-    detail::Part node = renderer.value(o, values[i]);
+    // The caller keeps the value alive for the call, so rendering walks places that borrow it
+    // instead of sharing its ownership: no reference count changes per field or element.
+    const reflect::Value& v = values[i];
+    detail::Part node =
+        renderer.value(o, v.valid() ? reflect::Value::ref(v.type(), v.address()) : v);
     if (has(o, Opts::wrap)) {
       detail::nodeLen(layout, tab, node);
       detail::wrapNode(layout, tab, cols0, cols0, cols1, node);

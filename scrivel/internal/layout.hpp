@@ -27,13 +27,15 @@
 
 namespace scrivel::detail {
 
-// Widths in bytes; 64 bits so that no setting or value size can overflow them.
+// Widths in bytes, computed in 64 bits so that no setting or value size can overflow them.
 using Width = std::int64_t;
 
+// The line widths of a broken layout as stored in a node: 32 bits keep nodes small, and widths
+// beyond them saturate, which only lines over 2 GB wide would reach.
 struct Extents {
-  Width first = 0;
-  Width max = 0;
-  Width last = 0;
+  std::int32_t first = 0;
+  std::int32_t max = 0;
+  std::int32_t last = 0;
 };
 
 enum class PartKind : std::uint8_t { Text, Atom, Node, Group };
