@@ -19,6 +19,7 @@ configure_package_config_file(cmake/quarnConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/quarnConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/quarnConfig.cmake ${PROJECT_BINARY_DIR}/quarnConfigVersion.cmake
+              cmake/QuarnStaticUtf8proc.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
 
 # Installs into a scratch prefix and builds an outside project against the installed package.

@@ -4,6 +4,23 @@
 
 namespace quarn::detail {
 
+namespace {
+
+// Whether the kebab-case form of `name` may begin with `first`, decided from the first byte
+// alone where that is exact: an ASCII byte that is not white space becomes the first byte of the
+// result (lowered, or the delimiter for a separator). Most of a process environment is passed
+// over here without converting it.
+bool mayStartWith(std::string_view name, char first) {
+  if (name.empty()) return true;
+  unsigned char c = static_cast<unsigned char>(name.front());
+  if (c >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r')) return true;
+  if (c == '_' || c == '.' || c == '-') return first == '-';
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  return c == static_cast<unsigned char>(first);
+}
+
+}  // namespace
+
 Env readEnv(std::string_view appName, std::span<const std::string> input) {
   Env env;
   auto prefix = kebabCase(appName);
@@ -11,6 +28,7 @@ Env readEnv(std::string_view appName, std::span<const std::string> input) {
     auto equals = entry.find('=');
     if (equals == std::string_view::npos) continue;
     auto name = entry.substr(0, equals);
+    if (!mayStartWith(name, prefix.empty() ? '-' : prefix.front())) continue;
     auto converted = kebabCase(name);
     if (converted.size() <= prefix.size() + 1 || !converted.starts_with(prefix) ||
         converted[prefix.size()] != '-') {

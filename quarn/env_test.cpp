@@ -59,6 +59,11 @@ TEST(Env, ReadEnv) {
       {"my-tool",
        {"my_tool_foo=first", "MY_TOOL_FOO=second:third"},
        {{{"foo", {"second", "third"}}}, {{"foo", "MY_TOOL_FOO"}}}},
+      // Names are passed over by their first byte only where that decides the converted form.
+      {"9lives",
+       {"9LIVES_X=1", "_9LIVES_Y=2", "\u00a09lives_z=3"},
+       {{{"x", {"1"}}, {"z", {"3"}}}, {{"x", "9LIVES_X"}, {"z", "\u00a09lives_z"}}}},
+      {"", {"_X=1", "-y=2", "Z=3"}, {{{"x", {"1"}}, {"y", {"2"}}}, {{"x", "_X"}, {"y", "-y"}}}},
       // The name is trimmed of white space before it is converted.
       {"my-tool", {" MY_TOOL_FOO =v"}, {{{"foo", {"v"}}}, {{"foo", " MY_TOOL_FOO "}}}},
   };

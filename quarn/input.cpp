@@ -1,8 +1,7 @@
 #include "quarn/input.hpp"
 
-#include <fmt/format.h>
-
 #include <optional>
+#include <string>
 
 #include "quarn/config_source.hpp"
 #include "quarn/fields.hpp"
@@ -26,8 +25,8 @@ errors::Error validateKeyValues(const FieldMap& fields, const TextMap& values,
     const std::string& shown = original == originalNames.end() ? name : original->second;
     for (const Field& f : found->second) {
       if (texts.size() > 1 && !f.acceptsMultiple) {
-        return errors::New(fmt::format(
-            "expected only one value, received {}, as environment value, {}", texts.size(), shown));
+        return errors::New("expected only one value, received " + std::to_string(texts.size()) +
+                           ", as environment value, " + shown);
       }
       for (const std::string& text : texts) {
         if (!canScan(f.typ, text)) {
@@ -79,8 +78,8 @@ errors::Error validateOptions(const Cmd& cmd, const Config& conf, FieldMap field
     if (found == fields.end()) return errors::New("option not supported: " + display);
     for (const Field& f : found->second) {
       if (group.size() > 1 && !f.acceptsMultiple) {
-        return errors::New(fmt::format("expected only one value, received {}, as option, {}",
-                                       group.size(), display));
+        return errors::New("expected only one value, received " + std::to_string(group.size()) +
+                           ", as option, " + display);
       }
       for (const Option* option : group) {
         if (option->value.isBool) {
@@ -114,16 +113,16 @@ errors::Error validatePositionalArgs(const Cmd& cmd, const reflect::Type* fn,
   else if (!variadic)
     max = n;
   if (args.size() < min) {
-    return errors::New(fmt::format("not enough positional arguments, expected minimum {}", min));
+    return errors::New("not enough positional arguments, expected minimum " + std::to_string(min));
   }
   if (max && args.size() > *max) {
-    return errors::New(fmt::format("too many positional arguments, expected maximum {}", *max));
+    return errors::New("too many positional arguments, expected maximum " + std::to_string(*max));
   }
   for (std::size_t i = 0; i < args.size() && n > 0; ++i) {
     const reflect::Type* t = params[std::min(i, n - 1)];
     if (!canScan(t, args[i])) {
-      return errors::New(
-          fmt::format("cannot apply positional argument at index {}, expecting {}", i, t->text));
+      return errors::New("cannot apply positional argument at index " + std::to_string(i) +
+                         ", expecting " + t->text);
     }
   }
   return {};
