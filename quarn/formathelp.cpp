@@ -7,13 +7,15 @@
 
 #include "quarn/casing.hpp"
 #include "quarn/help.hpp"
-#include "quarn/writer.hpp"
+#include "scrivel/writer.hpp"
 
 #ifndef QUARN_CONFIG_SYNTAX_URL
 #error "QUARN_CONFIG_SYNTAX_URL must be defined by the build"
 #endif
 
 namespace quarn::detail {
+
+using scrivel::Writer;
 
 namespace {
 
@@ -202,6 +204,7 @@ errors::Error formatHelp(std::ostream& out, const Doc& doc) {
   }
   if (!doc.options.empty()) writeEnvironment(w, doc.options.front());
   if (!doc.options.empty() && !doc.configFiles.empty()) writeConfiguration(w, doc);
+  w.flush();
   return w.error();
 }
 
