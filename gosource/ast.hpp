@@ -145,7 +145,8 @@ struct File {
   const CommentGroup* doc = nullptr;  // the package documentation
   Ident packageName;
   std::vector<Decl> decls;  // in source order, imports first
-  // Every comment group of the file outside function bodies, in source order.
+  // Every comment group of the file outside function bodies and composite literals, in source
+  // order.
   std::deque<CommentGroup> comments;
 
   struct Source {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "gosource/internal/byte_class.hpp"
@@ -14,21 +15,9 @@ namespace {
 
 constexpr utf8proc_int32_t kByteOrderMark = 0xFEFF;
 
-constexpr bool isAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
 constexpr bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 char lower(char c) { return static_cast<char>(c | 0x20); }
-
-// Bytes that continue an ASCII identifier, as a table: identifiers are most of the source.
-constexpr auto kIdentifierByte = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[c] = isAsciiLetter(static_cast<char>(c)) || isDecimal(static_cast<char>(c));
-  }
-  return table;
-}();
 
 // A byte inside a comment or literal body that needs none of advanceChecked's checks.
 bool isPlainByte(char c) {
@@ -36,12 +25,22 @@ bool isPlainByte(char c) {
   return byte != 0 && byte != '\n' && byte < 0x80;
 }
 
-// Whether no byte of `text` is NUL or outside ASCII: then a comment line needs no checks. No
-// early exit, so the loop runs over whole vectors.
+// Whether no byte of `text` is NUL or outside ASCII: then a comment line needs no checks.
+// Eight bytes at a time, since comments are a large part of Go source.
 bool allPlain(std::string_view text) {
-  bool bad = false;
-  for (char c : text) bad |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) >= 0x7f;
-  return !bad;
+  constexpr std::uint64_t kLow = 0x0101010101010101, kHigh = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    // A high bit is set by a byte from 0x80 on, or by (word - kLow) & ~word for a zero byte.
+    if ((word | ((word - kLow) & ~word)) & kHigh) return false;
+  }
+  for (; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == 0 || byte >= 0x80) return false;
+  }
+  return true;
 }
 
 bool isUnicodeLetter(utf8proc_int32_t cp) {
@@ -315,7 +314,7 @@ Token Lexer::scanIdentifier(std::uint32_t start) {
 bool Lexer::skipIdentifier(std::uint32_t start) {
   while (offset_ < src_.size()) {
     char c = src_[offset_];
-    if (kIdentifierByte[static_cast<unsigned char>(c)]) {
+    if (detail::isIdentifierByte(c)) {
       ++offset_;
       continue;
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "errors/errors.hpp"
 #include "gosource/token.hpp"
@@ -25,11 +26,18 @@ class Lexer {
 
   Token next();
 
-  // REQUIRES: the last token returned was '{'. Moves past the block it opens and returns its
-  // closing '}', or `Tok::Eof` at the end of the source or after an error. The tokens inside
-  // are scanned as `next()` would scan them, so the block has the same lexical errors, but none
-  // is returned: comments inside are dropped with the rest.
-  Token skipBlock();
+  // Which brackets a skip keeps balanced: all kinds, or only braces (parentheses and square
+  // brackets then pass as operators).
+  enum class Brackets : std::uint8_t { All, Braces };
+
+  // REQUIRES: `closers` holds the closing tokens of the brackets open, innermost last, and the
+  // last token returned opened the innermost. Moves past the tokens up to the one that closes
+  // it, pushing and popping `closers` on the way, and returns that closing token. Returns early,
+  // `closers` as they stand, a closing bracket other than `closers.back()`, or `Tok::Eof` at the
+  // end of the source or after an error. The tokens on the way are scanned as `next()` would
+  // scan them, so they have the same lexical errors, but none is returned: comments among them
+  // are dropped with the rest.
+  Token skipBracketed(std::vector<Tok>& closers, Brackets match);
 
   const errors::Error& error() const { return error_; }
 

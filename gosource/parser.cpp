@@ -337,9 +337,21 @@ std::string_view Parser::skipBalanced(std::initializer_list<Tok> stops) {
       case Tok::LBrack:
         brackets_.push_back(Tok::RBrack);
         break;
-      case Tok::LBrace:
+      case Tok::LBrace: {
+        // Composite literal contents hold no stop: skipped without their tokens.
+        const std::size_t outside = brackets_.size();
         brackets_.push_back(Tok::RBrace);
+        token_ = lexer_.skipBracketed(brackets_, Lexer::Brackets::All);
+        if (lexer_.error()) {
+          error_ = lexer_.error();
+          return {};
+        }
+        if (brackets_.size() > outside) {
+          failExpected(expectedClosing());
+          return {};
+        }
         break;
+      }
       case Tok::RParen:
       case Tok::RBrack:
       case Tok::RBrace:
@@ -380,7 +392,8 @@ std::vector<std::string_view> Parser::skipExpressionList() {
 
 // A function body: from '{' to its matching '}', statements not parsed.
 void Parser::skipBody() {
-  token_ = lexer_.skipBlock();
+  brackets_.assign(1, Tok::RBrace);
+  token_ = lexer_.skipBracketed(brackets_, Lexer::Brackets::Braces);
   if (token_.kind == Tok::Eof) {
     if (lexer_.error()) {
       error_ = lexer_.error();

@@ -317,6 +317,13 @@ TEST(Parser, Errors) {
       {"package p\ntype T struct {\n\tA int", "t.go:3:7: expected '}', found 'EOF'"},
       {"package p\nvar x = f(1,", "t.go:2:13: expected ')', found 'EOF'"},
       {"package p\nvar x = (]", "t.go:2:10: expected ')', found ']'"},
+      // Composite literal contents are skipped, but their brackets must match and their tokens
+      // be valid.
+      {"package p\nvar x = T{ ( }", "t.go:2:14: expected ')', found '}'"},
+      {"package p\nvar x = T{[1}", "t.go:2:13: expected ']', found '}'"},
+      {"package p\nvar x = T{{1, 2}, {3, 4}", "t.go:2:25: expected '}', found 'EOF'"},
+      {"package p\nvar x = T{a: \"\\q\"}", "t.go:2:16: unknown escape sequence"},
+      {"package p\nvar x = T{1, f(08)}", "t.go:2:17: invalid digit '8' in octal literal"},
       {"package p\nx := 1", "t.go:2:1: expected declaration, found x"},
       {"package p\nfunc F(a, b int, c) {}", "t.go:2:18: mixed named and unnamed parameters"},
       {"package p\nfunc F[T](x T) {}", "t.go:2:8: all type parameters must be named"},

@@ -1,19 +1,39 @@
-// Skipping a block without handing out its tokens: the parser reads no function body, yet a
-// body holds the same lexical errors as when it is read token by token. Blanks, operators and
-// braces are stepped over a byte at a time, identifiers without keyword lookup; every other
-// token goes through the scanner that `next()` uses, for its checks.
+// Skipping bracketed source without handing out its tokens: the parser reads neither function
+// bodies nor the contents of composite literals, yet they hold the same lexical errors as when
+// read token by token. Blanks, operators and brackets are stepped over a byte at a time, ASCII
+// identifiers without keyword lookup; every other token goes through the scanner that `next()`
+// uses, for its checks.
 #include "gosource/internal/byte_class.hpp"
 #include "gosource/lexer.hpp"
 
 namespace gosource {
+namespace {
+
+// The token that closes `bracket`, an opening or a closing one.
+Tok closing(char bracket) {
+  switch (bracket) {
+    case '(':
+    case ')':
+      return Tok::RParen;
+    case '[':
+    case ']':
+      return Tok::RBrack;
+    default:
+      return Tok::RBrace;
+  }
+}
+
+}  // namespace
 
 using detail::ByteClass;
 
-Token Lexer::skipBlock() {
-  std::size_t depth = 1;
-  while (offset_ < src_.size()) {
+Token Lexer::skipBracketed(std::vector<Tok>& closers, Brackets match) {
+  const std::size_t outside = closers.size() - 1;
+  const std::size_t size = src_.size();
+  while (offset_ < size) {
     const std::uint32_t start = offset_;
-    switch (detail::classOf(src_[offset_])) {
+    const char c = src_[offset_];
+    switch (detail::classOf(c)) {
       case ByteClass::Blank:
       case ByteClass::Operator:
         ++offset_;
@@ -22,23 +42,32 @@ Token Lexer::skipBlock() {
         ++offset_;
         newLine();
         continue;
-      case ByteClass::LBrace:
+      case ByteClass::Open:
         ++offset_;
-        ++depth;
+        if (match == Brackets::All || c == '{') closers.push_back(closing(c));
         continue;
-      case ByteClass::RBrace:
+      case ByteClass::Close: {
         ++offset_;
-        if (--depth > 0) continue;
+        if (match == Brackets::Braces && c != '}') continue;
+        const Tok kind = closing(c);
+        if (kind == closers.back()) {
+          closers.pop_back();
+          if (closers.size() > outside) continue;
+        }
         start_ = positionAt(start);
         insertSemicolon_ = true;
-        return make(Tok::RBrace, start);
+        return make(kind, start);
+      }
       case ByteClass::Letter:
-        start_ = positionAt(start);
-        if (!skipIdentifier(start)) return Token{Tok::Eof, {}, start_};
+        while (offset_ < size && detail::isIdentifierByte(src_[offset_])) ++offset_;
+        if (offset_ < size && static_cast<unsigned char>(src_[offset_]) >= 0x80) {
+          start_ = positionAt(start);
+          if (!skipIdentifier(start)) return Token{Tok::Eof, {}, start_};
+        }
         continue;
       default:
-        // No semicolon is due inside the block (insertSemicolon_ stays as '{' left it, false),
-        // so scan() reads exactly the token at `start`.
+        // No semicolon is due here (insertSemicolon_ stays as the opening bracket left it,
+        // false), so scan() reads exactly the token at `start`.
         if (scan().kind == Tok::Eof) return Token{Tok::Eof, {}, start_};
         continue;
     }

@@ -1,5 +1,5 @@
 // What a byte of Go source can start, as one table lookup: the lexer dispatches on it for every
-// token, so both the token scanner and the block skipper read it (lexer.cpp, skip_block.cpp).
+// token, so both the token scanner and the block skipper read it (lexer.cpp, skip_bracketed.cpp).
 #pragma once
 
 #include <array>
@@ -18,9 +18,9 @@ enum class ByteClass : std::uint8_t {
   BackQuote,    // raw string
   Quote,        // rune
   Slash,        // '/', "/=", or a comment
-  LBrace,
-  RBrace,
-  Operator,  // every other byte that starts an operator or delimiter
+  Open,         // '(', '[', '{'
+  Close,        // ')', ']', '}'
+  Operator,     // every other byte that starts an operator or delimiter
   Nul,
 };
 
@@ -32,22 +32,33 @@ inline constexpr auto kByteClass = [] {
   table['_'] = ByteClass::Letter;
   for (int c = '0'; c <= '9'; ++c) table[c] = ByteClass::Digit;
   for (unsigned char c : {' ', '\t', '\r'}) table[c] = ByteClass::Blank;
-  for (unsigned char c : {'(', ')', '[', ']', ',', ';', '~', ':', '+', '-', '*', '%', '^', '=', '!',
-                          '<', '>', '&', '|'}) {
+  for (unsigned char c :
+       {',', ';', '~', ':', '+', '-', '*', '%', '^', '=', '!', '<', '>', '&', '|'}) {
     table[c] = ByteClass::Operator;
   }
+  for (unsigned char c : {'(', '[', '{'}) table[c] = ByteClass::Open;
+  for (unsigned char c : {')', ']', '}'}) table[c] = ByteClass::Close;
   table['\n'] = ByteClass::Newline;
   table['.'] = ByteClass::Dot;
   table['"'] = ByteClass::DoubleQuote;
   table['`'] = ByteClass::BackQuote;
   table['\''] = ByteClass::Quote;
   table['/'] = ByteClass::Slash;
-  table['{'] = ByteClass::LBrace;
-  table['}'] = ByteClass::RBrace;
   table[0] = ByteClass::Nul;
   return table;
 }();
 
 inline ByteClass classOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+
+// Bytes that continue an ASCII identifier: letters, digits and '_'.
+inline constexpr auto kIdentifierByte = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x80; ++c) {
+    table[c] = kByteClass[c] == ByteClass::Letter || kByteClass[c] == ByteClass::Digit;
+  }
+  return table;
+}();
+
+inline bool isIdentifierByte(char c) { return kIdentifierByte[static_cast<unsigned char>(c)]; }
 
 }  // namespace gosource::detail

@@ -91,7 +91,7 @@ class Parser {
   const CommentGroup* leadComment_ = nullptr;
   const CommentGroup* lineComment_ = nullptr;
   int depth_ = 0;
-  std::vector<Tok> brackets_;  // closing brackets expected by skipBalanced, innermost last
+  std::vector<Tok> brackets_;  // closing brackets expected while skipping, innermost last
   errors::Error error_;
 };
 
