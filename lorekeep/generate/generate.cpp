@@ -6,10 +6,11 @@
 
 namespace lorekeep::generate {
 
-// Packages are parsed and documented one at a time, so that only one package's syntax trees
-// are held at once. The outcome is that of parsing every package first and then taking the
-// documentation path by path: a parse error wins over a missing symbol, and of several missing
-// symbols the first in path order is reported.
+// Packages are located, parsed and documented one at a time, so that only one package's
+// sources and syntax trees are held at once. The outcome is that of locating every package
+// first, then parsing them all, then taking the documentation path by path: an import error
+// wins over a parse error, which wins over a missing symbol; of several errors of a kind the
+// first in path order is reported.
 errors::Result<DocMap> generate(const Options& options, const std::vector<std::string>& paths) {
   std::vector<std::string> cleaned, packageOf;
   cleaned.reserve(paths.size());
@@ -18,18 +19,23 @@ errors::Result<DocMap> generate(const Options& options, const std::vector<std::s
     cleaned.push_back(gosource::CleanPath(path));
     packageOf.push_back(splitGopath(cleaned.back()).first);
   }
-  auto located = importPackages(options, collectGoDirs(options), packagePaths(cleaned));
-  if (!located.ok()) return located.error();
+  const gosource::LocateContext ctx = locateContext(options);
+  const std::vector<std::string> dirs = collectGoDirs(options);
 
   DocMap out;
   size_t firstMissing = cleaned.size();
-  errors::Error missing;
-  for (gosource::LocatedPackage& pkg : *located) {
-    const std::string importPath = pkg.importPath;
+  errors::Error missing, parseError;
+  for (const std::string& importPath : packagePaths(cleaned)) {
+    auto located = importPackage(ctx, options, dirs, importPath);
+    if (!located.ok()) return located.error();
+    if (parseError) continue;  // the remaining packages are only checked for import errors
     std::vector<gosource::LocatedPackage> one;
-    one.push_back(std::move(pkg));
+    one.push_back(std::move(*located));
     auto parsed = parsePackages(std::move(one));
-    if (!parsed.ok()) return parsed.error();
+    if (!parsed.ok()) {
+      parseError = parsed.error();
+      continue;
+    }
     for (size_t i = 0; i < firstMissing; ++i) {
       if (packageOf[i] != importPath) continue;
       auto docs = takeDocs(*parsed, {cleaned[i]});
@@ -41,6 +47,7 @@ errors::Result<DocMap> generate(const Options& options, const std::vector<std::s
       merge(out, std::move(*docs));
     }
   }
+  if (parseError) return parseError;
   if (missing) return missing;
   return out;
 }

@@ -94,6 +94,9 @@ TEST_F(GenerateTest, FailuresWriteNothing) {
        "symbol not found: example.com/fixture/shapes.Nope"},
       {{"example.com/fixture.Nope", "example.com/fixture/broken"},
        "failed to parse package broken: " + testdata("fixture/broken/broken.go") + ":9:1: "},
+      // A package that cannot be found counts before one that cannot be parsed.
+      {{"example.com/fixture/broken", "example.com/nothere"},
+       "failed to import package for example.com/nothere"},
   };
   for (const Case& c : cases) {
     std::ostringstream out;

@@ -30,31 +30,38 @@ std::vector<std::string> collectGoDirs(const Options& options) {
           gosource::JoinPath(gosource::JoinPath(options.goroot, "src"), "cmd")};
 }
 
+gosource::LocateContext locateContext(const Options& options) {
+  return {gosource::HostBuildContext(options.goroot), options.goroot, modCache()};
+}
+
+errors::Result<gosource::LocatedPackage> importPackage(const gosource::LocateContext& ctx,
+                                                       const Options& options,
+                                                       const std::vector<std::string>& dirs,
+                                                       const std::string& importPath) {
+  std::vector<std::string_view> from;
+  if (options.modules) {
+    for (const auto& [key, dir] : *options.modules) {
+      std::string_view modulePath = std::string_view(key).substr(0, key.find('@'));
+      if (importPath.starts_with(modulePath)) from.push_back(dir);
+    }
+  }
+  from.insert(from.end(), dirs.begin(), dirs.end());
+  for (std::string_view dir : from) {
+    auto pkg = gosource::Locate(ctx, importPath, dir);
+    if (pkg.ok()) return pkg;
+  }
+  return errors::New("failed to import package for " + importPath);
+}
+
 errors::Result<std::vector<gosource::LocatedPackage>> importPackages(
     const Options& options, const std::vector<std::string>& dirs,
     const std::vector<std::string>& importPaths) {
-  const gosource::LocateContext ctx{gosource::HostBuildContext(options.goroot), options.goroot,
-                                    modCache()};
+  const gosource::LocateContext ctx = locateContext(options);
   std::vector<gosource::LocatedPackage> out;
   for (const std::string& path : importPaths) {
-    std::vector<std::string_view> from;
-    if (options.modules) {
-      for (const auto& [key, dir] : *options.modules) {
-        std::string_view modulePath = std::string_view(key).substr(0, key.find('@'));
-        if (path.starts_with(modulePath)) from.push_back(dir);
-      }
-    }
-    from.insert(from.end(), dirs.begin(), dirs.end());
-    bool found = false;
-    for (std::string_view dir : from) {
-      auto pkg = gosource::Locate(ctx, path, dir);
-      if (pkg.ok()) {
-        out.push_back(std::move(*pkg));
-        found = true;
-        break;
-      }
-    }
-    if (!found) return errors::New("failed to import package for " + path);
+    auto pkg = importPackage(ctx, options, dirs, path);
+    if (!pkg.ok()) return pkg.error();
+    out.push_back(std::move(*pkg));
   }
   return out;
 }

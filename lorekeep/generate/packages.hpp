@@ -32,8 +32,17 @@ std::vector<std::string> packagePaths(const std::vector<std::string>& paths);
 // GOROOT/src and GOROOT/src/cmd; none without a toolchain root.
 std::vector<std::string> collectGoDirs(const Options& options);
 
-// Locates every import path, first from the modules whose path is a text prefix of it, then
-// from `dirs`; fails with "failed to import package for %s" for the first that none resolves.
+// What the locator needs of `options`: the host's default build and the module cache.
+gosource::LocateContext locateContext(const Options& options);
+
+// Locates an import path under `ctx`, first from the modules of `options` whose path is a text
+// prefix of it, then from `dirs`; fails with "failed to import package for %s" when none
+// resolves it.
+[[nodiscard]] errors::Result<gosource::LocatedPackage> importPackage(
+    const gosource::LocateContext& ctx, const Options& options,
+    const std::vector<std::string>& dirs, const std::string& importPath);
+
+// Every import path located as `importPackage` does; fails at the first that none resolves.
 [[nodiscard]] errors::Result<std::vector<gosource::LocatedPackage>> importPackages(
     const Options& options, const std::vector<std::string>& dirs,
     const std::vector<std::string>& importPaths);
