@@ -3,6 +3,7 @@
 quarn_library(iniparser
   SOURCES iniparser_node.cpp iniparser_reader.cpp iniparser_memo.cpp iniparser_engine.cpp
           iniparser_parse.cpp iniparser_build.cpp iniparser_grammar.cpp
+          iniparser_recogniser.cpp
   DEPS quarn::errors)
 
 quarn_test(quarn_iniparser_test SOURCES iniparser_test.cpp DEPS quarn::iniparser)

@@ -1,15 +1,17 @@
 // The configuration file parser: turns the bytes of a configuration file into a tree of named
 // nodes.
 //
-// `parse` reads UTF-8 text lazily, never further than the grammar needs, and returns the "doc"
-// node. Its children are one "key-val" node per entry, in file order; a "key-val" has an
-// optional "comment" child (the comment block directly above the entry), a "key" child and an
-// optional "value" child. `Text()` gives every text exactly as written, quotes and backslashes
-// included; interpreting them is the caller's business.
+// `parse` decodes UTF-8 text and returns the "doc" node; the outcome is that of a parse that
+// reads lazily, never further than the grammar needs (an invalid character or a read failure
+// behind a syntax error is not reported). Its children are one "key-val" node per entry, in file
+// order; a "key-val" has an optional "comment" child (the comment block directly above the entry),
+// a "key" child and an optional "value" child. `Text()` gives every text exactly as written, quotes
+// and backslashes included; interpreting them is the caller's business.
 //
 // Failures: a syntax error is an error whose message is the text of a `parseError`; the
 // character U+FFFD or an invalid byte sequence gives "invalid unicode character"; an error of
 // the byte reader is returned unchanged. Every input yields a tree or one of these errors.
+// Reading stops at the first invalid character or read failure.
 //
 // Nodes share the characters of the input; a node and its copies keep them alive. Time and
 // memory are linear in the length of the input. Separate calls share nothing and may run on
@@ -35,22 +37,38 @@ class byteReader {
   virtual errors::Result<std::size_t> Read(std::span<char> buffer) = 0;
 };
 
-// The characters of an input, appended while reading and never changed afterwards. Kept in
-// fixed-size chunks so that growing never copies or doubles what was read.
+// The characters of an input, appended while reading and never changed afterwards. While every
+// character is below U+0100 they are kept one byte each, which is what nearly every
+// configuration holds; the first wider character widens the store to 32 bits per character.
 class tokenList {
  public:
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
   // REQUIRES: i < size().
-  char32_t operator[](std::size_t i) const { return chunks_[i >> chunkBits][i & chunkMask]; }
-  void push_back(char32_t c);
+  char32_t operator[](std::size_t i) const {
+    return wide_.empty() ? static_cast<unsigned char>(narrow_[i]) : wide_[i];
+  }
+  void push_back(char32_t c) {
+    if (c < 0x100 && wide_.empty()) {
+      narrow_ += static_cast<char>(c);
+    } else {
+      pushWide(c);
+    }
+  }
+  // REQUIRES: every byte of `ascii` is below 0x80.
+  void appendASCII(std::string_view ascii);
+  void reserve(std::size_t n) { narrow_.reserve(n); }
+  // Whether every character is below U+0100, so that `narrow()` holds them all.
+  bool isNarrow() const { return wide_.empty(); }
+  // REQUIRES: isNarrow(). Character i is the byte at i.
+  std::string_view narrow() const { return narrow_; }
   // The UTF-8 encoding of the characters [from, to).
   std::string text(std::size_t from, std::size_t to) const;
 
  private:
-  static constexpr unsigned chunkBits = 12;
-  static constexpr std::size_t chunkMask = (std::size_t{1} << chunkBits) - 1;
-  std::vector<std::unique_ptr<char32_t[]>> chunks_;
-  std::size_t size_ = 0;
+  void pushWide(char32_t c);
+
+  std::string narrow_;
+  std::u32string wide_;  // empty while the store is narrow
 };
 
 // One node of the tree: a named span of the input. `From` and `To` count characters, `To`

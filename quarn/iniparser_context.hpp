@@ -133,7 +133,7 @@ struct prebuilt {
 
 class context {
  public:
-  context(runeReader& reader, const std::vector<std::unique_ptr<builder>>& builders,
+  context(const decodedText& input, const std::vector<std::unique_ptr<builder>>& builders,
           const std::vector<const parser*>& keywords, int maxID);
 
   // The character at `offset`, read if need be; false where there is none.
@@ -145,6 +145,8 @@ class context {
     c = (*tokens)[static_cast<std::size_t>(offset)];
     return true;
   }
+  // Takes the next character of the input, or meets what ended it: the parse sees the input as
+  // read lazily, so that an error behind the point where it stops is never reported.
   bool read();
   void success(offset_t to) {
     offset = to;
@@ -179,7 +181,7 @@ class context {
   // The parse error naming `p` (or nothing when null) at the furthest failure.
   parseError errorFor(const parser* p);
 
-  runeReader& reader;
+  const decodedText& input;
   const std::vector<std::unique_ptr<builder>>& builders;
   const std::vector<const parser*>& keywords;
   offset_t offset = 0;
@@ -191,7 +193,7 @@ class context {
   errors::Error readErr;
   bool eof = false;
   results memo;
-  std::shared_ptr<tokenList> tokens;
+  std::shared_ptr<const tokenList> tokens;
   bool matchLast = false;
   // Whether the current parse call's match, if it matches, is final for every call around it.
   bool settled = true;

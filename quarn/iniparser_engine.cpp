@@ -116,9 +116,11 @@ grammar::grammar(const std::vector<definition>& table, int rootID,
 
 grammar::~grammar() = default;
 
-errors::Result<node> grammar::parseInput(runeReader& r) const {
+errors::Result<node> grammar::parseInput(runeReader& r) const { return parseInput(r.readAll()); }
+
+errors::Result<node> grammar::parseInput(const decodedText& input) const {
   const int maxID = static_cast<int>(parsers_.size()) - 1;
-  context c(r, builders_, keywords_, maxID);
+  context c(input, builders_, keywords_, maxID);
   rootParser_->parse(c);
   if (c.readErr) return c.readErr;
 
@@ -137,28 +139,25 @@ errors::Result<node> grammar::parseInput(runeReader& r) const {
   return std::move(built.front());
 }
 
-context::context(runeReader& reader, const std::vector<std::unique_ptr<builder>>& builders,
+context::context(const decodedText& input, const std::vector<std::unique_ptr<builder>>& builders,
                  const std::vector<const parser*>& keywords, int maxID)
-    : reader(reader),
-      builders(builders),
-      keywords(keywords),
-      memo(maxID),
-      tokens(std::make_shared<tokenList>()) {}
+    : input(input), builders(builders), keywords(keywords), memo(maxID), tokens(input.tokens) {}
 
 bool context::read() {
   if (eof || readErr) return false;
-  char32_t c;
-  if (!reader.readRune(c, readErr)) {
-    if (!readErr) eof = true;
-    return false;
+  if (static_cast<std::size_t>(readOffset) < tokens->size()) {
+    ++readOffset;
+    return true;
   }
-  ++readOffset;
-  if (c == replacementCharacter) {
+  if (input.invalid) {
+    ++readOffset;  // the invalid character counts as read
     readErr = errors::New("invalid unicode character");
-    return false;
+  } else if (input.err) {
+    readErr = input.err;
+  } else {
+    eof = true;
   }
-  tokens->push_back(c);
-  return true;
+  return false;
 }
 
 bool context::fromResults(const parser& p) {

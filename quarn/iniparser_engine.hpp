@@ -25,6 +25,7 @@
 namespace quarn::ini::detail {
 
 class runeReader;
+struct decodedText;
 class parser;
 class builder;
 
@@ -97,6 +98,8 @@ class grammar {
   // The root node, or the reader's error, "invalid unicode character", or a parse error whose
   // input is named "<input>".
   errors::Result<node> parseInput(runeReader& r) const;
+  // The same over an input read already.
+  errors::Result<node> parseInput(const decodedText& input) const;
 
  private:
   std::vector<std::unique_ptr<parser>> parsers_;    // indexed by identifier

@@ -11,6 +11,8 @@
 //
 // The identifiers are the memo keys; parse names appear in parse errors, node names in the tree.
 // Whitespace is spelled out as items (65) wherever it may stand.
+#include "quarn/iniparser_grammar.hpp"
+
 #include "quarn/iniparser.hpp"
 #include "quarn/iniparser_engine.hpp"
 #include "quarn/iniparser_reader.hpp"
@@ -21,7 +23,6 @@ namespace {
 
 using namespace detail;
 
-constexpr std::u32string_view whitespaceChars = U" \b\f\r\t\v";
 constexpr charRange lower{U'a', U'z'}, upper{U'A', U'Z'}, digit{U'0', U'9'};
 constexpr int rootID = 67;
 
@@ -40,7 +41,7 @@ std::vector<definition> configTable() {
       sequence(11, "", "", alias, {{10}, {65, zeroOrMore}, {8}}),
       sequence(12, "", "", alias, {{65, zeroOrMore}, {11}}),
       sequence(13, "", "", alias, {{65, zeroOrMore}, {11}, {12, zeroOrMore}}),
-      sequence(14, "comment", "comment", userDefined, {{8}, {13, optional}}),
+      sequence(14, "comment", commentName, userDefined, {{8}, {13, optional}}),
       characters(15, U"\""),
       sequence(16, "", "", noWhitespace | alias, {{15}}),
       charactersExcept(17, U"\\\""),
@@ -66,8 +67,8 @@ std::vector<definition> configTable() {
       sequence(36, "", "", noWhitespace | alias, {{33}, {35}}, {37}),
       choice(37, "", "", noWhitespace | alias, {31, 36}),
       sequence(38, "word", "", userDefined | noWhitespace | alias, {{29}, {37, zeroOrMore}}, {39}),
-      choice(39, "key", "key", userDefined, {38, 27}),
-      charactersExcept(40, U"\\\"\n=# \b\f\r\t\v"),
+      choice(39, "key", keyName, userDefined, {38, 27}),
+      charactersExcept(40, valueStops),
       sequence(41, "", "", noWhitespace | alias, {{40}}, {47}),
       characters(42, U"\\"),
       sequence(43, "", "", noWhitespace | alias, {{42}}),
@@ -78,14 +79,14 @@ std::vector<definition> configTable() {
       sequence(48, "value-chars", "", userDefined | noWhitespace | alias, {{47, oneOrMore}}),
       sequence(49, "", "", alias, {{65, zeroOrMore}, {48}}),
       sequence(50, "", "", alias, {{48}, {49, zeroOrMore}}, {51}),
-      choice(51, "value", "value", userDefined, {50, 27}),
+      choice(51, "value", valueName, userDefined, {50, 27}),
       characters(52, U"\n"),
       sequence(53, "", "", noWhitespace | alias, {{52}}),
       sequence(54, "", "", alias, {{14}, {65, zeroOrMore}, {53}}),
       characters(55, U"="),
       sequence(56, "", "", noWhitespace | alias, {{55}}),
       sequence(57, "", "", alias, {{56}, {65, zeroOrMore}, {51, optional}}),
-      sequence(58, "key-val", "key-val", userDefined,
+      sequence(58, "key-val", entryName, userDefined,
                {{54, optional},
                 {65, zeroOrMore},
                 {39},
@@ -102,7 +103,7 @@ std::vector<definition> configTable() {
       sequence(64, "whitespace", "", userDefined | whitespace | alias, {{1}}, {65}),
       choice(65, "", "", alias, {64}),
       sequence(66, "doc:wsroot", "", userDefined | alias, {{63, optional}}),
-      sequence(rootID, "", "doc", root, {{65, zeroOrMore}, {66}, {65, zeroOrMore}}),
+      sequence(rootID, "", docName, root, {{65, zeroOrMore}, {66}, {65, zeroOrMore}}),
   };
 }
 
@@ -111,16 +112,32 @@ const grammar& configGrammar() {
   return g;
 }
 
+errors::Result<node> parseRead(const decodedText& input) {
+  // Only an input read to its end can give a tree.
+  if (!input.err && !input.invalid) {
+    if (auto doc = recognise(input.tokens)) return std::move(*doc);
+  }
+  return configGrammar().parseInput(input);
+}
+
 }  // namespace
+
+namespace detail {
+
+errors::Result<node> parseWithEngine(const decodedText& input) {
+  return configGrammar().parseInput(input);
+}
+
+}  // namespace detail
 
 errors::Result<node> parse(byteReader& input) {
   runeReader r(input);
-  return configGrammar().parseInput(r);
+  return parseRead(r.readAll());
 }
 
 errors::Result<node> parse(std::string_view input) {
   runeReader r(input);
-  return configGrammar().parseInput(r);
+  return parseRead(r.readAll());
 }
 
 }  // namespace quarn::ini

@@ -26,12 +26,21 @@ void appendUTF8(std::string& out, char32_t c) {
 
 }  // namespace
 
-void tokenList::push_back(char32_t c) {
-  if ((size_ & chunkMask) == 0) {
-    chunks_.push_back(std::make_unique_for_overwrite<char32_t[]>(chunkMask + 1));
+void tokenList::appendASCII(std::string_view ascii) {
+  if (wide_.empty()) {
+    narrow_ += ascii;
+  } else {
+    wide_.append(ascii.begin(), ascii.end());
   }
-  chunks_[size_ >> chunkBits][size_ & chunkMask] = c;
-  ++size_;
+}
+
+void tokenList::pushWide(char32_t c) {
+  if (wide_.empty()) {
+    wide_.reserve(narrow_.capacity());
+    for (char b : narrow_) wide_ += static_cast<unsigned char>(b);
+    std::string().swap(narrow_);
+  }
+  wide_ += c;
 }
 
 std::string tokenList::text(std::size_t from, std::size_t to) const {

@@ -1,5 +1,6 @@
 #include "quarn/iniparser_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quarn::ini::detail {
@@ -43,7 +44,28 @@ decoded decodeRune(std::string_view bytes) {
   return {c, size};
 }
 
-bool runeReader::readSlow(char32_t& c, errors::Error& err) {
+decodedText runeReader::readAll() {
+  decodedText out;
+  out.tokens = std::make_shared<tokenList>();
+  // Text in memory has at most one character per byte; a stream's length is not known.
+  if (!source_) out.tokens->reserve(window_.size());
+  for (;;) {
+    const auto ascii = std::find_if(window_.begin(), window_.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+    const auto run = static_cast<std::size_t>(ascii - window_.begin());
+    out.tokens->appendASCII(window_.substr(0, run));
+    window_.remove_prefix(run);
+    char32_t c;
+    if (!readRune(c, out.err)) return out;
+    if (c == replacementCharacter) {
+      out.invalid = true;
+      return out;
+    }
+    out.tokens->push_back(c);
+  }
+}
+
+bool runeReader::readRune(char32_t& c, errors::Error& err) {
   if (window_.size() < maxSequence && !sourceDone_) fill();
   if (window_.empty()) {
     err = sourceErr_;

@@ -1,5 +1,5 @@
 // Character reading for the parsing engine: UTF-8 decoding over a byte reader buffered through
-// 4096 bytes, or directly over text already in memory.
+// 4096 bytes, or directly over text already in memory, into the character store of a parse.
 //
 // Invalid byte sequences (stray continuation bytes, overlong forms, surrogates, values beyond
 // U+10FFFF, sequences cut short) read as U+FFFD, one byte at a time. A read failure is reported
@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "errors/errors.hpp"
@@ -26,6 +27,13 @@ struct decoded {
 // REQUIRES: `bytes` is not empty.
 decoded decodeRune(std::string_view bytes);
 
+// The characters of a whole input, and what ended the reading after them.
+struct decodedText {
+  std::shared_ptr<tokenList> tokens;
+  errors::Error err;     // a failure of the byte reader
+  bool invalid = false;  // an invalid character, which is not kept
+};
+
 class runeReader {
  public:
   static constexpr std::size_t bufferSize = 4096;
@@ -36,19 +44,14 @@ class runeReader {
   runeReader(const runeReader&) = delete;
   runeReader& operator=(const runeReader&) = delete;
 
-  // The next character. False at the end of input (`err` left empty) and after a failure of
-  // the byte reader (`err` set).
-  bool readRune(char32_t& c, errors::Error& err) {
-    if (!window_.empty() && static_cast<unsigned char>(window_.front()) < 0x80) {
-      c = static_cast<unsigned char>(window_.front());
-      window_.remove_prefix(1);
-      return true;
-    }
-    return readSlow(c, err);
-  }
+  // Reads up to the end of input, a failure of the byte reader or an invalid character,
+  // whichever comes first.
+  decodedText readAll();
 
  private:
-  bool readSlow(char32_t& c, errors::Error& err);
+  // The next character; false at the end of input (`err` left empty) and after a failure of
+  // the byte reader (`err` set).
+  bool readRune(char32_t& c, errors::Error& err);
   // Keeps the unread bytes and reads more behind them until a whole sequence may be there.
   void fill();
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "quarn/iniparser_grammar.hpp"
+#include "quarn/iniparser_reader.hpp"
+
 namespace {
 
 using quarn::ini::node;
@@ -23,8 +26,25 @@ std::string entries(const node& doc) {
   return s;
 }
 
+// Every node with its span, nested: what must agree between the recogniser and the engine.
+std::string tree(const node& n) {
+  std::string s = std::string(n.Name) + ":" + std::to_string(n.From) + ":" + std::to_string(n.To);
+  if (n.Nodes.empty()) return s;
+  s += "(";
+  for (const auto& child : n.Nodes) s += tree(child) + " ";
+  return s + ")";
+}
+
+std::string outcome(const errors::Result<node>& doc) {
+  return doc.ok() ? tree(*doc) : doc.error().message();
+}
+
+// Parses `input` with the recogniser where it applies, and checks the engine's outcome alone.
 std::string run(std::string_view input) {
   auto doc = parse(input);
+  quarn::ini::detail::runeReader reader(input);
+  const auto engine = outcome(quarn::ini::detail::parseWithEngine(reader.readAll()));
+  if (outcome(doc) != engine) return "engine differs: " + outcome(doc) + " vs " + engine;
   if (!doc.ok()) return doc.error().message();
   if (doc->Name != "doc") return "not a doc: " + doc->String();
   return entries(*doc);
@@ -76,6 +96,11 @@ TEST(IniGrammar, Entries) {
       {"# ends an unquoted value", "key = a#b", "[key=key|value=a]"},
       {"entries need no newline between", "x y = z", "[key=x][key=y|value=z]"},
       {"entry right after a quoted value", "k = \"a\"b", "[key=k|value=\"a\"][key=b]"},
+      {"comment block that no entry follows", "# a\n# b\n\n# c\nk", "[comment=# c|key=k]"},
+      {"comment block at the end", "k\n# a\n  # b  ", "[key=k]"},
+      {"blank line of whitespace ends a comment", "# a\n \t\nk", "[key=k]"},
+      {"wide characters", "k = \xe2\x82\xac \xf0\x9f\x98\x80",
+       "[key=k|value=\xe2\x82\xac \xf0\x9f\x98\x80]"},
       {"CR LF line ends", "# c\r\na = 1\r\nb\r\n", "[comment=# c|key=a|value=1][key=b]"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.input), c.want) << c.name;
@@ -92,6 +117,7 @@ TEST(IniGrammar, Errors) {
       {"unterminated quoted key", "\"abc = 1\n", "<input>:2:1:parse failed, parsing: quoted"},
       {"failure on the third line", "a = 1\nb = 2\nc = x=y\n",
        "<input>:3:6:parse failed, parsing: comment-line"},
+      {"backslash at the end", "k = a\\", "<input>:1:7:parse failed, parsing: value-chars"},
       {"lone U+FFFD", "\xef\xbf\xbd", "invalid unicode character"},
       {"U+FFFD in a comment", "# \xef\xbf\xbd\n", "invalid unicode character"},
       {"invalid byte in a value", "k = a\xff", "invalid unicode character"},

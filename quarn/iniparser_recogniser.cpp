@@ -1,0 +1,221 @@
+// The direct recogniser of the configuration grammar. Each function below follows one
+// definition of the table (named in its comment) with the engine's rules: items repeat greedily
+// and are never given back, and a choice takes its longest option. Every choice of this grammar
+// has options that begin with different characters, except the line, which is handled where it
+// is parsed. Positions are character offsets; `npos` is a failure.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "quarn/iniparser_grammar.hpp"
+
+namespace quarn::ini::detail {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// A 256-entry membership table over the characters of a narrow store.
+struct charClass {
+  std::array<bool, 256> in{};
+  constexpr bool operator()(char c) const { return in[static_cast<unsigned char>(c)]; }
+};
+
+constexpr charClass classOf(std::u32string_view chars, bool negated = false) {
+  charClass k;
+  for (auto& b : k.in) b = negated;
+  for (char32_t c : chars) k.in[c] = !negated;
+  return k;
+}
+
+constexpr charClass withRange(charClass k, char low, char high) {
+  for (int c = low; c <= high; ++c) k.in[static_cast<std::size_t>(c)] = true;
+  return k;
+}
+
+constexpr charClass blank = classOf(whitespaceChars);
+constexpr charClass valueChar = classOf(valueStops, true);
+constexpr charClass wordStart = withRange(withRange(classOf(U"_"), 'a', 'z'), 'A', 'Z');
+constexpr charClass wordChar =
+    withRange(withRange(withRange(classOf(U"_-"), 'a', 'z'), 'A', 'Z'), '0', '9');
+
+struct span {
+  std::size_t from = 0, to = 0;  // empty when absent: no node of this grammar is empty
+};
+
+struct entry {
+  std::size_t from, to;
+  span comment, key, value;
+};
+
+class recogniser {
+ public:
+  explicit recogniser(std::string_view s) : s_(s) {}
+
+  // "doc": blanks, lines with blanks between them, blanks, and the end of the input. Calls
+  // `f` for every entry in order; false when the input is not a configuration.
+  template <class F>
+  bool document(F&& f) {
+    for (std::size_t at = blanks(0); at < s_.size(); at = blanks(at)) {
+      at = line(at, f);
+      if (at == npos) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool is(std::size_t at, char c) const { return at < s_.size() && s_[at] == c; }
+
+  std::size_t blanks(std::size_t at) const {
+    while (at < s_.size() && blank(s_[at])) ++at;
+    return at;
+  }
+
+  // Choice 61: an entry, a comment line or a newline. At "#" both an entry (with an attached
+  // comment) and a comment line may match; the entry holds the comment line and more, so it is
+  // the longer whenever it matches.
+  template <class F>
+  std::size_t line(std::size_t at, F& f) {
+    if (s_[at] == '\n') return at + 1;
+    entry e{};
+    if (keyVal(at, e)) {
+      f(e);
+      return e.to;
+    }
+    return s_[at] == '#' ? commentLine(at) : npos;
+  }
+
+  // "key-val": optionally a comment, blanks and a newline, then blanks, a key, blanks,
+  // optionally "=" with blanks and an optional value, blanks, an optional comment line.
+  bool keyVal(std::size_t at, entry& e) {
+    e.from = at;
+    if (s_[at] == '#') {
+      // Every line of a comment block ends the block at the same place, so a block that is no
+      // entry's comment is none for any of its lines: remembered to keep the scan linear.
+      if (at < failedBlockEnd_) return false;
+      const std::size_t end = comment(at);
+      const std::size_t nl = blanks(end);
+      if (!is(nl, '\n')) {
+        failedBlockEnd_ = end;
+        return false;
+      }
+      e.comment = {at, end};
+      at = nl + 1;
+    }
+    at = blanks(at);
+    const std::size_t keyEnd = key(at);
+    if (keyEnd == npos) {
+      if (e.comment.to) failedBlockEnd_ = e.comment.to;
+      return false;
+    }
+    e.key = {at, keyEnd};
+    at = blanks(keyEnd);
+    if (is(at, '=')) {
+      at = blanks(at + 1);
+      const std::size_t valueEnd = value(at);
+      if (valueEnd != npos) {
+        e.value = {at, valueEnd};
+        at = valueEnd;
+      }
+    }
+    at = blanks(at);
+    if (is(at, '#')) at = commentLine(at);
+    e.to = at;
+    return true;
+  }
+
+  // "comment-line": "#", then characters up to the newline, the blanks at its end left out.
+  std::size_t commentLine(std::size_t at) const {
+    std::size_t end = at + 1;
+    for (std::size_t next = blanks(end); next < s_.size() && s_[next] != '\n'; next = blanks(end)) {
+      end = next + 1;
+    }
+    return end;
+  }
+
+  // "comment": comment lines, each after blanks, a newline and blanks.
+  std::size_t comment(std::size_t at) const {
+    std::size_t end = commentLine(at);
+    for (;;) {
+      const std::size_t nl = blanks(end);
+      if (!is(nl, '\n')) return end;
+      const std::size_t next = blanks(nl + 1);
+      if (!is(next, '#')) return end;
+      end = commentLine(next);
+    }
+  }
+
+  // "key": a word or a quoted text.
+  std::size_t key(std::size_t at) const {
+    if (at >= s_.size()) return npos;
+    if (s_[at] == '"') return quoted(at);
+    if (!wordStart(s_[at])) return npos;
+    return escaped(at + 1, wordChar);
+  }
+
+  // "value": a quoted text, or value-chars runs with blanks between them.
+  std::size_t value(std::size_t at) const {
+    if (is(at, '"')) return quoted(at);
+    std::size_t end = escaped(at, valueChar);
+    if (end == at) return npos;
+    for (;;) {
+      const std::size_t next = blanks(end);
+      const std::size_t runEnd = escaped(next, valueChar);
+      if (runEnd == next) return end;
+      end = runEnd;
+    }
+  }
+
+  // Characters of class `k` and backslash escapes of any one character, as many as there are.
+  std::size_t escaped(std::size_t at, charClass k) const {
+    for (;;) {
+      if (at < s_.size() && k(s_[at])) {
+        ++at;
+      } else if (is(at, '\\') && at + 1 < s_.size()) {
+        at += 2;
+      } else {
+        return at;
+      }
+    }
+  }
+
+  // "quoted": a double quote, characters and backslash escapes, a double quote.
+  // REQUIRES: a double quote at `at`.
+  std::size_t quoted(std::size_t at) const {
+    for (++at; at < s_.size(); ++at) {
+      if (s_[at] == '"') return at + 1;
+      if (s_[at] == '\\' && ++at == s_.size()) break;
+    }
+    return npos;
+  }
+
+  std::string_view s_;
+  std::size_t failedBlockEnd_ = 0;
+};
+
+}  // namespace
+
+std::optional<node> recognise(const std::shared_ptr<const tokenList>& input) {
+  if (!input->isNarrow()) return std::nullopt;
+  const std::string_view s = input->narrow();
+  // A first pass only counts, so that the tree is allocated once at its final size.
+  std::size_t entries = 0;
+  if (!recogniser(s).document([&](const entry&) { ++entries; })) return std::nullopt;
+
+  node doc{docName, {}, 0, s.size(), input};
+  doc.Nodes.reserve(entries);
+  const auto leaf = [&](std::string_view name, span sp) {
+    return node{name, {}, sp.from, sp.to, input};
+  };
+  (void)recogniser(s).document([&](const entry& e) {
+    std::vector<node> children;
+    children.reserve(1 + (e.comment.to > 0) + (e.value.to > 0));
+    if (e.comment.to) children.push_back(leaf(commentName, e.comment));
+    children.push_back(leaf(keyName, e.key));
+    if (e.value.to) children.push_back(leaf(valueName, e.value));
+    doc.Nodes.push_back(node{entryName, std::move(children), e.from, e.to, input});
+  });
+  return doc;
+}
+
+}  // namespace quarn::ini::detail
