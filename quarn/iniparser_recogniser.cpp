@@ -167,7 +167,7 @@ class recogniser {
   }
 
   // Characters of class `k` and backslash escapes of any one character, as many as there are.
-  std::size_t escaped(std::size_t at, charClass k) const {
+  std::size_t escaped(std::size_t at, const charClass& k) const {
     for (;;) {
       if (at < s_.size() && k(s_[at])) {
         ++at;
