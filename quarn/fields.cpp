@@ -2,6 +2,7 @@
 #include "quarn/fields.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "quarn/casing.hpp"
@@ -120,13 +121,23 @@ errors::Result<std::vector<Field>> recordFields(const TypeSet& visited, const Ty
   return merged;
 }
 
+// Several stages of one run ask for the fields of the same records. Descriptions never change
+// and live as long as the program, so the fields of a record reached from the top (nothing
+// visited yet) are derived once.
+const errors::Result<std::vector<Field>>& topLevelFields(const Type* record) {
+  static std::unordered_map<const Type*, errors::Result<std::vector<Field>>> derived;
+  auto known = derived.find(record);
+  if (known == derived.end()) known = derived.emplace(record, recordFields({}, record)).first;
+  return known->second;
+}
+
 }  // namespace
 
 errors::Result<std::vector<Field>> fieldsChecked(const TypeSet& visited,
                                                  std::span<const Type* const> records) {
   std::vector<Field> all;
   for (const Type* record : records) {
-    auto f = recordFields(visited, record);
+    auto f = visited.empty() ? topLevelFields(record) : recordFields(visited, record);
     if (!f.ok()) return f.error();
     all.insert(all.end(), std::make_move_iterator(f->begin()), std::make_move_iterator(f->end()));
   }

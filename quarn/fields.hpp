@@ -74,7 +74,7 @@ using TypeSet = std::set<const reflect::Type*>;
 // path. Fails with "circular type definitions not allowed: %s" for a record inside itself.
 errors::Result<std::vector<Field>> fieldsChecked(const TypeSet& visited,
                                                  std::span<const reflect::Type* const> records);
-// As fieldsChecked from an empty set; on a circular record (which validation has refused) empty.
+// As fieldsChecked from an empty set, with any error ignored (validation has reported it).
 std::vector<Field> fields(std::span<const reflect::Type* const> records);
 std::vector<Field> boolFields(std::span<const Field> fields);
 // Option name to every field of that name across the option records of `fn` (may be null).

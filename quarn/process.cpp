@@ -38,8 +38,9 @@ std::vector<std::string> processArgs() {
 }
 
 void execProcess(Cmd tree, Config conf, std::vector<std::string> args) {
-  std::vector<std::string> env;
-  for (char** entry = environ; entry && *entry; ++entry) env.emplace_back(*entry);
+  std::size_t count = 0;
+  while (environ && environ[count]) ++count;
+  std::vector<std::string> env(environ, environ + count);
   exec(
       std::cin, std::cout, std::cerr, [](int status) { std::exit(status); }, std::move(tree),
       std::move(conf), std::move(env), std::move(args));

@@ -34,6 +34,13 @@ bool isDecimalDigit(std::int32_t codePoint) {
 }
 
 std::string_view trimSpace(std::string_view s) {
+  // Names are nearly always plain ASCII: when both ends are ASCII and not white space, nothing
+  // is trimmed and nothing needs decoding.
+  auto plainEnd = [](char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b < 0x80 && b != ' ' && (b < '\t' || b > '\r');
+  };
+  if (!s.empty() && plainEnd(s.front()) && plainEnd(s.back())) return s;
   // One forward walk: trailing white space is only known as such once nothing else follows.
   std::size_t begin = s.size(), end = 0;
   for (std::size_t i = 0; i < s.size();) {
