@@ -28,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-#include <boost/core/type_name.hpp>
 #include <boost/describe.hpp>
 #include <boost/mp11.hpp>
 
@@ -397,7 +396,7 @@ void describeFunctionOf(Type& t, boost::mp11::mp_list<A...>) {
 template <class T>
 void describeRecord(Type& t) {
   t.kind = Kind::Record;
-  nameType(t, boost::core::type_name<T>());
+  nameType(t, typeName<T>());
   if constexpr (boost::describe::has_describe_bases<T>::value) {
     using namespace boost::describe;
     boost::mp11::mp_for_each<describe_bases<T, mod_any_access>>([&](auto d) {
@@ -445,7 +444,7 @@ void describe(Type& t) {
       t.reader = [](void* p) -> std::istream* { return static_cast<T*>(p); };
     }
     if constexpr (std::is_enum_v<T>) {
-      nameType(t, boost::core::type_name<T>());
+      nameType(t, typeName<T>());
       describeInteger<T>(t);
     } else if constexpr (std::is_integral_v<T>) {
       describeInteger<T>(t);

@@ -113,10 +113,17 @@ void recordFunctionName(std::uintptr_t code, std::string name) {
   functionNames()[code] = std::move(name);
 }
 
-std::string_view nttpText(std::string_view pretty) {
-  auto at = pretty.find("F = ");
-  if (at == std::string_view::npos) return {};
-  pretty.remove_prefix(at + 4);
+std::string_view templateArgumentText(std::string_view pretty, std::string_view name) {
+  std::string marker = std::string(name) + " = ";
+  std::size_t at = 0;
+  // The argument is named after "[" or after a blank ("[with auto F = ", "[F = ").
+  for (;;) {
+    at = pretty.find(marker, at);
+    if (at == std::string_view::npos) return {};
+    if (at > 0 && (pretty[at - 1] == ' ' || pretty[at - 1] == '[')) break;
+    ++at;
+  }
+  pretty.remove_prefix(at + marker.size());
   int depth = 0;
   std::size_t end = 0;
   for (; end < pretty.size(); ++end) {

@@ -15,8 +15,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include <boost/core/type_name.hpp>
-
 namespace reflect {
 
 class Value;
@@ -35,11 +33,24 @@ std::string functionName(const Value& function);
 namespace detail {
 
 void recordFunctionName(std::uintptr_t code, std::string name);
-std::string_view nttpText(std::string_view prettyFunction);
+// The text of the template argument `name` in a compiler's pretty function name, for example
+// ns::F out of "... [with auto F = ns::F; ...]" or "... [F = &ns::F]".
+std::string_view templateArgumentText(std::string_view prettyFunction, std::string_view name);
 
 template <auto F>
 constexpr std::string_view prettyFunction() {
   return __PRETTY_FUNCTION__;
+}
+
+template <class T>
+constexpr std::string_view prettyType() {
+  return __PRETTY_FUNCTION__;
+}
+
+// The qualified C++ name of T as the compiler spells it.
+template <class T>
+std::string_view typeName() {
+  return templateArgumentText(prettyType<T>(), "T");
 }
 
 template <class F>
@@ -64,10 +75,10 @@ std::string cppClassName(std::string_view typeName);
 // The compile-time spelling of F, run through `runtimeName`.
 template <auto F>
 std::string qualifiedName() {
-  auto text = detail::nttpText(detail::prettyFunction<F>());
+  auto text = detail::templateArgumentText(detail::prettyFunction<F>(), "F");
   if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
     using C = typename detail::memberClass<decltype(F)>::type;
-    return runtimeName(text, boost::core::type_name<C>());
+    return runtimeName(text, detail::typeName<C>());
   } else {
     return runtimeName(text);
   }
