@@ -99,7 +99,7 @@ struct ImportSpec {
 struct ValueSpec {
   const CommentGroup* doc = nullptr;
   std::vector<Ident> names;
-  std::unique_ptr<Type> type;            // null when the spec gives no type
+  std::unique_ptr<Type> type;            // null when the declaration gives no type
   std::vector<std::string_view> values;  // initialiser expressions as source text
   const CommentGroup* comment = nullptr;
 };
@@ -115,7 +115,7 @@ struct TypeSpec {
 
 enum class DeclKind : std::uint8_t { Import, Const, Var, Type };
 
-// An import, const, var or type declaration; only the spec list of its kind is used.
+// An import, const, var or type declaration; only the entry list of its kind is used.
 struct GenDecl {
   DeclKind kind = DeclKind::Const;
   Position pos;

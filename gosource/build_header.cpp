@@ -96,7 +96,7 @@ Token significant(Lexer& lexer) {
 }
 
 // One import spec from `token` on: an optional name, then the path; whether it imports "C".
-// Returns false when the spec is malformed.
+// Returns false when the import is malformed.
 bool importSpec(Lexer& lexer, Token& token, bool& importsC) {
   if (token.kind == Tok::Ident || token.kind == Tok::Period) token = significant(lexer);
   if (token.kind != Tok::String) return false;
