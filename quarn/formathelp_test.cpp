@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quarn/help_test_texts.hpp"
+#include "scrivel/failing_buffer_test_util.hpp"
 
 namespace {
 
@@ -166,36 +167,14 @@ TEST(FormatHelp, Layouts) {
   }
 }
 
-// Accepts `capacity` bytes, then refuses every write.
-class FullBuffer : public std::streambuf {
- public:
-  explicit FullBuffer(std::size_t capacity) : capacity_(capacity) {}
-  std::string written;
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    char ch = traits_type::to_char_type(c);
-    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    std::size_t take = std::min(capacity_ - written.size(), static_cast<std::size_t>(n));
-    written.append(s, take);
-    return static_cast<std::streamsize>(take);
-  }
-
- private:
-  std::size_t capacity_;
-};
-
 TEST(FormatHelp, FirstWriteErrorEndsTheOutput) {
   std::ostringstream complete;
   ASSERT_TRUE(quarn::detail::formatHelp(complete, toolWithEverything()).ok());
   for (std::size_t capacity : {0, 5, 40}) {
-    FullBuffer buffer(capacity);
+    scrivel::testing::FailingBuffer buffer(capacity);
     std::ostream out(&buffer);
     EXPECT_FALSE(quarn::detail::formatHelp(out, toolWithEverything()).ok()) << capacity;
-    EXPECT_EQ(buffer.written, complete.str().substr(0, capacity));
+    EXPECT_EQ(buffer.accepted, complete.str().substr(0, capacity));
   }
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <streambuf>
 
+#include "scrivel/failing_buffer_test_util.hpp"
+
 namespace outputs {
 
 struct Point {
@@ -116,27 +118,6 @@ TEST_F(Output, ReadersAreCopiedThroughUnchanged) {
   EXPECT_EQ(print({Value::ref(large)}), big);
 }
 
-// Accepts `limit` bytes, then refuses everything.
-class FailingBuffer : public std::streambuf {
- public:
-  explicit FailingBuffer(std::size_t limit) : limit_(limit) {}
-  std::string accepted;
-
- protected:
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    auto taken = std::min(n, static_cast<std::streamsize>(limit_ - accepted.size()));
-    accepted.append(s, static_cast<std::size_t>(taken));
-    return taken;
-  }
-  int_type overflow(int_type c) override {
-    char ch = static_cast<char>(c);
-    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-  }
-
- private:
-  std::size_t limit_;
-};
-
 TEST_F(Output, WriteFailuresStopThePrinting) {
   std::string big(100000, 'r');
   struct Case {
@@ -152,7 +133,7 @@ TEST_F(Output, WriteFailuresStopThePrinting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FailingBuffer buffer(c.limit);
+    scrivel::testing::FailingBuffer buffer(c.limit);
     std::ostream out(&buffer);
     auto err = quarn::printOutput(out, c.results);
     EXPECT_EQ(err.message(), "error copying output: write failed");

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "scrivel/failing_buffer_test_util.hpp"
 #include "scrivel/test_support.hpp"
 
 namespace {
@@ -119,30 +120,6 @@ TEST(Fprintwt, SettingsSteerTheLayout) {
   }
 }
 
-// Accepts `limit` bytes, then refuses everything and counts the attempts.
-class FailingBuffer : public std::streambuf {
- public:
-  explicit FailingBuffer(std::size_t limit) : limit_(limit) {}
-  std::string accepted;
-  int refusals = 0;
-
- protected:
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    auto room = static_cast<std::streamsize>(limit_ - accepted.size());
-    auto taken = std::min(n, room);
-    accepted.append(s, static_cast<std::size_t>(taken));
-    if (taken < n) ++refusals;
-    return taken;
-  }
-  int_type overflow(int_type c) override {
-    char ch = static_cast<char>(c);
-    return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-  }
-
- private:
-  std::size_t limit_;
-};
-
 TEST(Fprintwt, FirstWriteErrorStopsAllOutput) {
   ScopedSettings env;
   std::vector<int> big(200000, 7);  // far more than one buffered piece
@@ -151,7 +128,7 @@ TEST(Fprintwt, FirstWriteErrorStopsAllOutput) {
 
   for (std::size_t limit : {std::size_t{0}, std::size_t{1000}, std::size_t{70000}}) {
     SCOPED_TRACE(limit);
-    FailingBuffer buffer(limit);
+    scrivel::testing::FailingBuffer buffer(limit);
     std::ostream out(&buffer);
     auto [n, err] = scrivel::Fprintwt(out, big, big, std::string("after"));
     EXPECT_EQ(n, limit);
