@@ -49,6 +49,7 @@ sequenceBuilder::sequenceBuilder(const definition& d, bool allChars, bool nodele
 }
 
 bool sequenceBuilder::build(context& c, std::vector<node>& out) const {
+  ++c.steps;
   const offset_t from = c.offset;
   const auto end = c.memo.longestMatch(from, id);
   if (!end) return false;
@@ -111,6 +112,7 @@ choiceBuilder::choiceBuilder(const definition& d, bool nodeless)
       nodeless_(nodeless) {}
 
 bool choiceBuilder::build(context& c, std::vector<node>& out) const {
+  ++c.steps;
   const offset_t from = c.offset;
   const auto end = c.memo.longestMatch(from, id);
   if (!end) return false;

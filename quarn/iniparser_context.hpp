@@ -166,6 +166,29 @@ class context {
     failOffset = -1;
     failingParser = nullptr;
   }
+  failure currentFailure() const { return {failOffset, failingParser}; }
+  void setFailure(failure f) {
+    failOffset = f.offset;
+    failingParser = f.definition;
+  }
+  // Parses whose outcome depends on what was parsed before them: choices parsed rather than
+  // answered from the memo, and visits cut by a pending marker. A stretch of parsing during
+  // which this stays the same does exactly the same when it runs again from the same offset
+  // with the same failure report, for all it sees of the memo are choices decided already.
+  std::size_t history() const { return recursions + choiceParses; }
+
+  // Where the sequence `id`, parsed from an offset before `at`, was about to repeat item `item`
+  // freely at `at`, with the failure report `before` and `history()` at `historyBefore`.
+  struct tailMark {
+    offset_t at;
+    int id;
+    std::size_t item;
+    failure before;
+    std::size_t historyBefore;
+  };
+  // Records, for the marks from `first` on, how their sequence went on from them where that
+  // did not depend on history, and drops the marks.
+  void recordTails(std::size_t first, bool matched, offset_t end);
 
   // Called by the sequence `s` parsed from `from` when its item `itemID` has just matched
   // [at, to) and that match is final: nothing will parse below `to` again. Builds the match at
@@ -200,6 +223,10 @@ class context {
   // Counts visits of a definition at an offset where it is being parsed already (cut by the
   // pending marker, or answered from the memo by an earlier pass of a growing choice).
   std::size_t recursions = 0;
+  std::size_t choiceParses = 0;
+  // Parser and builder calls and tails taken from the memo: the work of the parse.
+  std::size_t steps = 0;
+  std::vector<tailMark> tailMarks;  // a stack: each sequence pops the marks it pushed
   std::vector<std::unique_ptr<prebuilt>> prebuilts;
   std::vector<node> committed;  // scratch list of commit
 };

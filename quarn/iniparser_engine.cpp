@@ -118,9 +118,15 @@ grammar::~grammar() = default;
 
 errors::Result<node> grammar::parseInput(runeReader& r) const { return parseInput(r.readAll()); }
 
-errors::Result<node> grammar::parseInput(const decodedText& input) const {
+errors::Result<node> grammar::parseInput(const decodedText& input, std::size_t* steps) const {
   const int maxID = static_cast<int>(parsers_.size()) - 1;
   context c(input, builders_, keywords_, maxID);
+  auto result = run(c);
+  if (steps) *steps = c.steps;
+  return result;
+}
+
+errors::Result<node> grammar::run(context& c) const {
   rootParser_->parse(c);
   if (c.readErr) return c.readErr;
 
@@ -235,6 +241,16 @@ std::unique_ptr<prebuilt> context::takePrebuilt(offset_t from, int id) {
     }
   }
   return nullptr;
+}
+
+void context::recordTails(std::size_t first, bool matched, offset_t end) {
+  for (std::size_t m = first; m < tailMarks.size(); ++m) {
+    const tailMark& mark = tailMarks[m];
+    if (mark.historyBefore != history()) continue;
+    memo.setTail(mark.at, mark.id, mark.item, mark.before,
+                 {matched, end, currentFailure(), consumed});
+  }
+  tailMarks.resize(first);
 }
 
 node context::makeNode(std::string_view name, offset_t from, offset_t to,

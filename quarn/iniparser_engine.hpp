@@ -10,10 +10,13 @@
 //
 // Memory stays linear: where a sequence and everything around it can no longer fail, each of its
 // item matches is built at once and the memo below its end is dropped (see context::commit).
+// Time stays linear where a failed sequence makes the parse walk the same items again from a
+// later offset: how a sequence went on from a free repetition is kept (see sequenceTail).
 //
 // A `grammar` is immutable after construction; `parseInput` may run on several threads at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -28,6 +31,7 @@ class runeReader;
 struct decodedText;
 class parser;
 class builder;
+class context;
 
 // Flags of a sequence or choice, a bit set.
 enum commitType : unsigned {
@@ -98,10 +102,14 @@ class grammar {
   // The root node, or the reader's error, "invalid unicode character", or a parse error whose
   // input is named "<input>".
   errors::Result<node> parseInput(runeReader& r) const;
-  // The same over an input read already.
-  errors::Result<node> parseInput(const decodedText& input) const;
+  // The same over an input read already. `steps`, when given, receives the number of parser and
+  // builder calls made, which grows linearly with the input where the grammar allows.
+  errors::Result<node> parseInput(const decodedText& input, std::size_t* steps = nullptr) const;
 
  private:
+  // Both phases on a fresh context.
+  errors::Result<node> run(context& c) const;
+
   std::vector<std::unique_ptr<parser>> parsers_;    // indexed by identifier
   std::vector<std::unique_ptr<builder>> builders_;  // indexed by identifier
   std::vector<const parser*> keywords_;

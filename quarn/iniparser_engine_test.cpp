@@ -254,6 +254,26 @@ TEST(IniResults, DiscardForgetsOnlyTheRange) {
   EXPECT_EQ(memo.longestMatch(1000, 1), 5);
 }
 
+TEST(IniResults, TailsAreKeyedByItemAndFailureReport) {
+  results memo(10);
+  const failure before{12, nullptr};
+  memo.setTail(20, 3, 1, before, {true, 40, {-1, nullptr}, 40});
+  memo.setTail(20, 3, 1, {20, nullptr}, {false, 30, {35, nullptr}, 30});
+  const sequenceTail* t = memo.tail(20, 3, 1, before);
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->matched);
+  EXPECT_EQ(t->end, 40);
+  t = memo.tail(20, 3, 1, {20, nullptr});
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->matched);
+  EXPECT_EQ(t->after, (failure{35, nullptr}));
+  EXPECT_EQ(memo.tail(20, 3, 2, before), nullptr);
+  EXPECT_EQ(memo.tail(20, 4, 1, before), nullptr);
+  EXPECT_EQ(memo.tail(21, 3, 1, before), nullptr);
+  memo.discard(20, 21);
+  EXPECT_EQ(memo.tail(20, 3, 1, before), nullptr);
+}
+
 TEST(IniResults, PendingSlotsAreReused) {
   results memo(10);
   memo.markPending(4, 2);

@@ -124,8 +124,8 @@ errors::Result<node> parseRead(const decodedText& input) {
 
 namespace detail {
 
-errors::Result<node> parseWithEngine(const decodedText& input) {
-  return configGrammar().parseInput(input);
+errors::Result<node> parseWithEngine(const decodedText& input, std::size_t* steps) {
+  return configGrammar().parseInput(input, steps);
 }
 
 }  // namespace detail

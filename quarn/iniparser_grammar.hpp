@@ -5,6 +5,7 @@
 // targets and tests check the two forms against each other.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -28,7 +29,7 @@ inline constexpr std::u32string_view valueStops = U"\\\"\n=# \b\f\r\t\v";
 // engine).
 std::optional<node> recognise(const std::shared_ptr<const tokenList>& input);
 
-// The outcome of the engine alone.
-errors::Result<node> parseWithEngine(const decodedText& input);
+// The outcome of the engine alone; `steps` as for grammar::parseInput.
+errors::Result<node> parseWithEngine(const decodedText& input, std::size_t* steps = nullptr);
 
 }  // namespace quarn::ini::detail

@@ -15,6 +15,7 @@ results::page& results::pageAt(std::size_t index) {
   if (!p) {
     p = std::make_unique<page>();
     p->first.fill(-1);
+    p->firstTail.fill(-1);
     p->sets.assign(pageSize * 2 * words_, 0);
     // Every offset of a page freed before has been forgotten; only those written anew live.
     if (index < freed_.size() && freed_[index]) p->discarded.set();
@@ -95,6 +96,24 @@ void results::dropMatchTo(offset_t offset, int id, offset_t to) {
   }
 }
 
+void results::setTail(offset_t offset, int id, std::size_t item, failure before,
+                      const sequenceTail& t) {
+  page& p = at(offset);
+  int& first = p.firstTail[offset & (pageSize - 1)];
+  p.tails.push_back({id, first, item, before, t});
+  first = static_cast<int>(p.tails.size() - 1);
+}
+
+const sequenceTail* results::tail(offset_t offset, int id, std::size_t item, failure before) const {
+  page* p = find(offset);
+  if (!p) return nullptr;
+  for (int i = p->firstTail[offset & (pageSize - 1)]; i >= 0; i = p->tails[i].next) {
+    const tailEntry& e = p->tails[i];
+    if (e.id == id && e.item == item && e.before == before) return &e.tail;
+  }
+  return nullptr;
+}
+
 void results::discard(offset_t from, offset_t to) {
   for (offset_t offset = from; offset < to;) {
     const auto index = static_cast<std::size_t>(offset >> pageBits);
@@ -112,6 +131,7 @@ void results::discard(offset_t from, offset_t to) {
     for (; offset < pageEnd; ++offset) {
       const auto slot = offset & (pageSize - 1);
       p.first[slot] = -1;
+      p.firstTail[slot] = -1;
       std::fill_n(p.sets.begin() + slot * 2 * words_, 2 * words_, 0);
       p.discarded.set(slot);
     }

@@ -1,6 +1,7 @@
 // The memo of the parsing engine: per input offset, the (identifier, end) pairs of the matches
-// found there and the set of identifiers known not to match there; per identifier, the offsets
-// at which the definition is being parsed or built (the pending markers).
+// found there, the set of identifiers known not to match there and how the rest of a sequence
+// went from there; per identifier, the offsets at which the definition is being parsed or built
+// (the pending markers).
 //
 // Offsets are kept in pages that are allocated when first written and freed once every offset
 // of the page has been discarded, so the memo holds only the part of the input that the parse
@@ -19,6 +20,26 @@
 namespace quarn::ini::detail {
 
 using offset_t = std::int64_t;
+
+class parser;
+
+// The state of the failure report: the furthest failure not recovered from (-1 for none) and
+// the definition to name for it.
+struct failure {
+  offset_t offset = -1;
+  const parser* definition = nullptr;
+  bool operator==(const failure&) const = default;
+};
+
+// How the items of a sequence went from a repetition of a freely repeating item on: whether all
+// of them matched, the offset where they ended (where the failing item began, if one failed),
+// the failure report after them, and the furthest end of any match up to then.
+struct sequenceTail {
+  bool matched = false;
+  offset_t end = 0;
+  failure after{};
+  offset_t consumed = 0;
+};
 
 // Identifiers known not to match at one offset: identifier i is bit i % 64 of word i / 64.
 class idSet {
@@ -52,6 +73,11 @@ class results {
   bool hasMatchTo(offset_t offset, int id, offset_t to) const;
   // Hides one pair (id, to) at offset from every later lookup.
   void dropMatchTo(offset_t offset, int id, offset_t to);
+
+  // How the items of sequence `id` went from item `item` at `offset`, when the parse reached it
+  // with the failure report `before`.
+  void setTail(offset_t offset, int id, std::size_t item, failure before, const sequenceTail& t);
+  const sequenceTail* tail(offset_t offset, int id, std::size_t item, failure before) const;
 
   void markPending(offset_t offset, int id) {
     if (static_cast<std::size_t>(id) >= pending_.size()) pending_.resize(id + 1);
@@ -97,9 +123,18 @@ class results {
     int next;  // index of the next pair at the same offset, -1 for none
     offset_t end;
   };
+  struct tailEntry {
+    int id;
+    int next;  // index of the next entry at the same offset, -1 for none
+    std::size_t item;
+    failure before;
+    sequenceTail tail;
+  };
   struct page {
-    std::array<int, pageSize> first;  // first pair of each offset, -1 for none
+    std::array<int, pageSize> first;      // first pair of each offset, -1 for none
+    std::array<int, pageSize> firstTail;  // first tail entry of each offset, -1 for none
     std::vector<match> matches;
+    std::vector<tailEntry> tails;
     // Per offset two idSets: the identifiers known not to match, then those with a pair, which
     // spares walking the pairs for the many lookups that find nothing.
     std::vector<std::uint64_t> sets;

@@ -24,6 +24,7 @@ bool charParser::matches(char32_t c) const {
 }
 
 void charParser::parse(context& c) const {
+  ++c.steps;
   char32_t t;
   if (c.token(t) && matches(t)) {
     c.success(c.offset + 1);
@@ -52,6 +53,7 @@ bool sequenceParser::settledAfter(std::size_t i, int count) const {
 }
 
 void sequenceParser::parse(context& c) const {
+  ++c.steps;
   const offset_t from = c.offset;
   if (!allChars_) {
     if (c.memo.pending(from, id)) {
@@ -76,15 +78,37 @@ void sequenceParser::parse(context& c) const {
     if (!allChars_) c.memo.unmarkPending(from, id);
   };
 
+  // Where a sequence fails to match, the sequence around it may be parsed again from a later
+  // offset and reach the same items at the same offsets: a block of comment lines that no entry
+  // follows is walked again from each of its lines. How the items went from a free repetition
+  // on is kept, so that such a walk stops where it meets the earlier one. Once input is consumed
+  // nothing below it is pending, and in a settled parse nothing is walked twice.
+  const bool keepTails = !allChars_ && !settled && c.offsetLimit < 0;
+  const std::size_t marks = c.tailMarks.size();
+  bool matched = true;
   std::size_t i = 0;
   int count = 0;
   while (i < items_.size()) {
     const repetition& range = ranges_[i];
+    if (keepTails && to > from && range.max < 0 && count >= range.min) {
+      if (const sequenceTail* t = c.memo.tail(to, id, i, c.currentFailure())) {
+        ++c.steps;
+        matched = t->matched;
+        to = t->end;
+        c.setFailure(t->after);
+        c.consumed = std::max(c.consumed, t->consumed);
+        break;
+      }
+      c.tailMarks.push_back({to, id, i, c.currentFailure(), c.history()});
+    }
     const bool final = settled && settledAfter(i, count);
     c.settled = final;
     items_[i]->parse(c);
     if (!c.matchLast) {
-      if (count < range.min) return failHere(true);
+      if (count < range.min) {
+        matched = false;
+        break;
+      }
       ++i, count = 0;
       continue;
     }
@@ -99,6 +123,8 @@ void sequenceParser::parse(context& c) const {
     if (range.max > 0 && count >= range.max) ++i, count = 0;
     if (final) c.commit(*this, itemID, from, at, to, i, count);
   }
+  c.recordTails(marks, matched, to);
+  if (!matched) return failHere(true);
   c.settled = settled;
 
   if ((commit & noKeyword) && c.isKeyword(from, to)) return failHere(false);
@@ -114,6 +140,7 @@ void sequenceParser::parse(context& c) const {
 choiceParser::choiceParser(const definition& d) : parser(d.id, d.parseName, d.flags) {}
 
 void choiceParser::parse(context& c) const {
+  ++c.steps;
   const offset_t from = c.offset;
   if (c.fromResults(*this)) {
     if (c.memo.pending(from, id)) ++c.recursions;
@@ -124,6 +151,7 @@ void choiceParser::parse(context& c) const {
     c.fail(from);
     return;
   }
+  ++c.choiceParses;
   c.memo.markPending(from, id);
 
   const offset_t initialFailOffset = c.failOffset;

@@ -195,6 +195,44 @@ TEST(IniGrammar, ManyEntries) {
   }
 }
 
+std::size_t engineSteps(const std::string& input) {
+  quarn::ini::detail::runeReader reader(input);
+  std::size_t steps = 0;
+  (void)quarn::ini::detail::parseWithEngine(reader.readAll(), &steps);
+  return steps;
+}
+
+std::string repeat(std::string_view unit, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+// The engine's work, counted in parser and builder calls, at most doubles (give or take the
+// fixed work at the ends) when the input doubles, whether it parses or fails.
+TEST(IniGrammar, EngineWorkGrowsLinearly) {
+  const struct {
+    std::string_view name, head, unit, tail;
+  } cases[] = {
+      {"comment block then a blank line", "", "# c\n", "\n"},
+      {"comment block at the end", "k\n", "  # c \n", ""},
+      {"comment block then an error", "", "# c\n", "\n= x"},
+      {"comment blocks between entries", "", "# a\n# b\n\nk = v\n", ""},
+      {"entries with comments", "", "# c\nk = v # t\n", ""},
+      {"quoted values over lines", "", "k = \"a\nb\"\n", ""},
+      {"unterminated quote", "k = \"", "x = 1\n", ""},
+      {"long value", "k = ", "ab ", "\n"},
+      {"keys on one line", "", "a ", ""},
+  };
+  for (const auto& c : cases) {
+    const auto sized = [&](int units) {
+      return engineSteps(std::string(c.head) + repeat(c.unit, units) + std::string(c.tail));
+    };
+    const auto once = sized(500), twice = sized(1000);
+    EXPECT_LE(twice, once * 22 / 10) << c.name << ": " << once << " then " << twice;
+  }
+}
+
 class chunkReader : public quarn::ini::byteReader {
  public:
   explicit chunkReader(std::string_view text) : text_(text) {}
