@@ -1,25 +1,28 @@
 // The configuration file parser: turns the bytes of a configuration file into a tree of named
 // nodes.
 //
-// `parse` decodes UTF-8 text and returns the "doc" node; the outcome is that of a parse that
-// reads lazily, never further than the grammar needs (an invalid character or a read failure
-// behind a syntax error is not reported). Its children are one "key-val" node per entry, in file
-// order; a "key-val" has an optional "comment" child (the comment block directly above the entry),
-// a "key" child and an optional "value" child. `Text()` gives every text exactly as written, quotes
-// and backslashes included; interpreting them is the caller's business.
+// `parse` decodes UTF-8 text and returns the tree whose root is the "doc" node; the outcome is that
+// of a parse that reads lazily, never further than the grammar needs (an invalid character or a
+// read failure behind a syntax error is not reported). Its children are one "key-val" node per
+// entry, in file order; a "key-val" has an optional "comment" child (the comment block directly
+// above the entry), a "key" child and an optional "value" child. `Text()` gives every text exactly
+// as written, quotes and backslashes included; interpreting them is the caller's business.
 //
 // Failures: a syntax error is an error whose message is the text of a `parseError`; the
 // character U+FFFD or an invalid byte sequence gives "invalid unicode character"; an error of
-// the byte reader is returned unchanged. Every input yields a tree or one of these errors.
-// Reading stops at the first invalid character or read failure.
+// the byte reader is returned unchanged; an input of more than 2^32 - 1 characters gives
+// "input too large". Every input yields a tree or one of these errors. Reading stops at the
+// first invalid character or read failure.
 //
-// Nodes share the characters of the input; a node and its copies keep them alive. Time and
-// memory are linear in the length of the input. Separate calls share nothing and may run on
-// different threads.
+// The tree owns its nodes and the characters of the input; nodes are views that live as long
+// as their tree. Time and memory are linear in the length of the input. Separate calls share
+// nothing and may run on different threads.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,23 +74,92 @@ class tokenList {
   std::u32string wide_;  // empty while the store is narrow
 };
 
-// One node of the tree: a named span of the input. `From` and `To` count characters, `To`
-// exclusive.
-struct node {
-  std::string_view Name;  // points into the grammar, which lives as long as the program
-  std::vector<node> Nodes;
-  std::size_t From = 0;
-  std::size_t To = 0;
-  std::shared_ptr<const tokenList> tokens;
+class node;
+namespace detail {
+class treeMaker;
+}
+
+// The name of a node: a name given by the grammar, which lives as long as the grammar does.
+class nodeName {
+ public:
+  nodeName() = default;
+  explicit nodeName(const std::string_view& name) : name_(&name) {}
+  operator std::string_view() const { return name_ ? *name_ : std::string_view(); }
+  friend bool operator==(nodeName a, nodeName b) {
+    return std::string_view(a) == std::string_view(b);
+  }
+  friend bool operator==(nodeName a, std::string_view b) { return std::string_view(a) == b; }
+
+ private:
+  const std::string_view* name_ = nullptr;
+};
+
+// The children of a node: consecutive nodes in the storage of their tree.
+class nodeList {
+ public:
+  nodeList() = default;
+  nodeList(const node* first, std::uint32_t size) : first_(first), size_(size) {}
+  const node* begin() const { return first_; }
+  const node* end() const;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // REQUIRES: i < size().
+  const node& operator[](std::size_t i) const;
+
+ private:
+  const node* first_ = nullptr;
+  std::uint32_t size_ = 0;
+};
+
+// One node of a tree: a named span of the input. `From` and `To` count characters, `To`
+// exclusive. Nodes are views into the tree that holds them and the characters of its input;
+// they are valid as long as that tree lives.
+class node {
+ public:
+  nodeName Name;
+  nodeList Nodes;
+  std::uint32_t From = 0;
+  std::uint32_t To = 0;
 
   // The characters of the whole input, shared by every node of the tree.
-  const tokenList& Tokens() const { return *tokens; }
+  const tokenList& Tokens() const { return *tokens_; }
   // The characters [From, To) as UTF-8.
   std::string Text() const;
   // "Name:From:To:Text".
   std::string String() const;
   // The first child named `name`, or null.
   const node* Child(std::string_view name) const;
+
+ private:
+  friend class detail::treeMaker;
+
+  const tokenList* tokens_ = nullptr;
+};
+
+inline const node* nodeList::end() const { return first_ + size_; }
+inline const node& nodeList::operator[](std::size_t i) const { return first_[i]; }
+
+// A parsed input: the root node, which owns every node below it, all of them kept in one block,
+// and the characters of the input. Moving a tree keeps its nodes where they are; copying one is
+// not allowed, for the nodes of a copy would have to point into the copy.
+class tree : public node {
+ public:
+  tree() = default;
+  tree(tree&&) = default;
+  tree& operator=(tree&&) = default;
+  tree(const tree&) = delete;
+  tree& operator=(const tree&) = delete;
+
+ private:
+  friend class detail::treeMaker;
+
+  // Nodes need no destructor: their block is only freed.
+  struct freeNodes {
+    void operator()(node* nodes) const { ::operator delete(nodes); }
+  };
+
+  std::shared_ptr<const tokenList> input_;
+  std::unique_ptr<node, freeNodes> nodes_;
 };
 
 // A syntax error: where the furthest failure happened (zero-based) and the innermost named
@@ -104,8 +176,8 @@ struct parseError {
 };
 
 // Parses the configuration read from `input`, buffered through 4096 bytes.
-[[nodiscard]] errors::Result<node> parse(byteReader& input);
+[[nodiscard]] errors::Result<tree> parse(byteReader& input);
 // Parses the configuration held in `input`.
-[[nodiscard]] errors::Result<node> parse(std::string_view input);
+[[nodiscard]] errors::Result<tree> parse(std::string_view input);
 
 }  // namespace quarn::ini

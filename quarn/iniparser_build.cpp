@@ -8,7 +8,7 @@ namespace quarn::ini::detail {
 
 namespace {
 
-void appendNodes(std::vector<node>& out, std::deque<node>& nodes) {
+void appendNodes(std::vector<builtNode>& out, std::deque<builtNode>& nodes) {
   out.reserve(out.size() + nodes.size());
   for (; !nodes.empty(); nodes.pop_front()) out.push_back(std::move(nodes.front()));
 }
@@ -38,7 +38,7 @@ void leave(context& c, int id, const std::vector<int>& generalizations, offset_t
 
 }  // namespace
 
-bool charBuilder::build(context&, std::vector<node>&) const { return false; }
+bool charBuilder::build(context&, std::vector<builtNode>&) const { return false; }
 
 sequenceBuilder::sequenceBuilder(const definition& d, bool allChars, bool nodeless)
     : builder(d.id, d.nodeName, d.flags),
@@ -48,7 +48,7 @@ sequenceBuilder::sequenceBuilder(const definition& d, bool allChars, bool nodele
   for (const auto& i : d.items) ranges_.push_back(i.range);
 }
 
-bool sequenceBuilder::build(context& c, std::vector<node>& out) const {
+bool sequenceBuilder::build(context& c, std::vector<builtNode>& out) const {
   ++c.steps;
   const offset_t from = c.offset;
   const auto end = c.memo.longestMatch(from, id);
@@ -56,13 +56,13 @@ bool sequenceBuilder::build(context& c, std::vector<node>& out) const {
   const bool isAlias = commit & alias;
   if (allChars_ || nodeless_) {
     c.offset = *end;
-    if (!isAlias) out.push_back(c.makeNode(name, from, *end, {}));
+    if (!isAlias) out.push_back(c.makeNode(nodeName(name), from, *end, {}));
     return true;
   }
   if (!enter(c, id, generalizations_, from, *end)) return false;
 
-  std::vector<node> children;
-  std::vector<node>& dst = isAlias ? out : children;
+  std::vector<builtNode> children;
+  std::vector<builtNode>& dst = isAlias ? out : children;
   std::size_t item = 0;
   int count = 0;
   if (auto done = c.takePrebuilt(from, id)) {
@@ -73,12 +73,12 @@ bool sequenceBuilder::build(context& c, std::vector<node>& out) const {
   }
   buildItems(c, item, count, dst);
   leave(c, id, generalizations_, from, *end);
-  if (!isAlias) out.push_back(c.makeNode(name, from, *end, std::move(children)));
+  if (!isAlias) out.push_back(c.makeNode(nodeName(name), from, *end, std::move(children)));
   return true;
 }
 
 void sequenceBuilder::buildItems(context& c, std::size_t i, int count,
-                                 std::vector<node>& out) const {
+                                 std::vector<builtNode>& out) const {
   while (i < items_.size()) {
     const offset_t before = c.offset;
     const std::size_t mark = out.size();
@@ -111,7 +111,7 @@ choiceBuilder::choiceBuilder(const definition& d, bool nodeless)
       generalizations_(d.generalizations),
       nodeless_(nodeless) {}
 
-bool choiceBuilder::build(context& c, std::vector<node>& out) const {
+bool choiceBuilder::build(context& c, std::vector<builtNode>& out) const {
   ++c.steps;
   const offset_t from = c.offset;
   const auto end = c.memo.longestMatch(from, id);
@@ -126,10 +126,10 @@ bool choiceBuilder::build(context& c, std::vector<node>& out) const {
     return c.memo.hasMatchTo(from, o->id, *end);
   });
   const bool isAlias = commit & alias;
-  std::vector<node> children;
+  std::vector<builtNode> children;
   if (option != options_.end()) (*option)->build(c, isAlias ? out : children);
   leave(c, id, generalizations_, from, *end);
-  if (!isAlias) out.push_back(c.makeNode(name, from, *end, std::move(children)));
+  if (!isAlias) out.push_back(c.makeNode(nodeName(name), from, *end, std::move(children)));
   return true;
 }
 

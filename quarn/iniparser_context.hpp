@@ -19,6 +19,14 @@ namespace quarn::ini::detail {
 
 class context;
 
+// A node as the build phase makes it, children first; the tree is made of these at the end.
+struct builtNode {
+  nodeName name;
+  offset_t from;
+  offset_t to;
+  std::vector<builtNode> children;
+};
+
 class parser {
  public:
   parser(int id, std::string_view name, unsigned commit) : id(id), name(name), commit(commit) {}
@@ -37,7 +45,7 @@ class builder {
   virtual ~builder() = default;
   // From the context's offset: appends the nodes built to `out` and moves the offset past
   // them; false when nothing is recorded to build.
-  virtual bool build(context& c, std::vector<node>& out) const = 0;
+  virtual bool build(context& c, std::vector<builtNode>& out) const = 0;
 
   const int id;
   const std::string_view name;
@@ -87,17 +95,17 @@ class choiceParser final : public parser {
 class charBuilder final : public builder {
  public:
   using builder::builder;
-  bool build(context& c, std::vector<node>& out) const override;
+  bool build(context& c, std::vector<builtNode>& out) const override;
 };
 
 class sequenceBuilder final : public builder {
  public:
   sequenceBuilder(const definition& d, bool allChars, bool nodeless);
   void setItems(std::vector<const builder*> items) { items_ = std::move(items); }
-  bool build(context& c, std::vector<node>& out) const override;
+  bool build(context& c, std::vector<builtNode>& out) const override;
   // Continues building items from the context's offset, at item `i` already matched `count`
   // times, appending to `out`.
-  void buildItems(context& c, std::size_t i, int count, std::vector<node>& out) const;
+  void buildItems(context& c, std::size_t i, int count, std::vector<builtNode>& out) const;
 
  private:
   std::vector<const builder*> items_;
@@ -111,7 +119,7 @@ class choiceBuilder final : public builder {
  public:
   choiceBuilder(const definition& d, bool nodeless);
   void setOptions(std::vector<const builder*> options) { options_ = std::move(options); }
-  bool build(context& c, std::vector<node>& out) const override;
+  bool build(context& c, std::vector<builtNode>& out) const override;
 
  private:
   std::vector<const builder*> options_;
@@ -128,7 +136,7 @@ struct prebuilt {
   int count;         // how often that item has matched so far
   // A deque grows without copying and is emptied front first into the final list, so the
   // nodes of a large document are never held twice.
-  std::deque<node> nodes;
+  std::deque<builtNode> nodes;
 };
 
 class context {
@@ -199,8 +207,10 @@ class context {
               std::size_t nextItem, int nextCount);
   // The nodes built at once for the sequence `id` at `from`, taken out; null if none.
   std::unique_ptr<prebuilt> takePrebuilt(offset_t from, int id);
-  node makeNode(std::string_view name, offset_t from, offset_t to,
-                std::vector<node> children) const;
+  static builtNode makeNode(nodeName name, offset_t from, offset_t to,
+                            std::vector<builtNode> children) {
+    return {name, from, to, std::move(children)};
+  }
   // The parse error naming `p` (or nothing when null) at the furthest failure.
   parseError errorFor(const parser* p);
 
@@ -228,7 +238,7 @@ class context {
   std::size_t steps = 0;
   std::vector<tailMark> tailMarks;  // a stack: each sequence pops the marks it pushed
   std::vector<std::unique_ptr<prebuilt>> prebuilts;
-  std::vector<node> committed;  // scratch list of commit
+  std::vector<builtNode> committed;  // scratch list of commit
 };
 
 }  // namespace quarn::ini::detail

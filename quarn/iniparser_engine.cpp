@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "quarn/iniparser_context.hpp"
+#include "quarn/iniparser_tree.hpp"
 
 namespace quarn::ini::detail {
 
@@ -40,6 +41,25 @@ definition choice(int id, std::string_view parseName, std::string_view nodeName,
 }
 
 namespace {
+
+tree makeTree(const builtNode& root, std::shared_ptr<const tokenList> tokens) {
+  // Level by level, so that the children of every node are placed side by side: node i of
+  // `order` goes to index i - 1, the root being the tree itself.
+  std::vector<const builtNode*> order{&root};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (const auto& child : order[i]->children) order.push_back(&child);
+  }
+  treeMaker t(std::move(tokens), order.size() - 1);
+  std::size_t firstChild = 1;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    firstChild += order[i - 1]->children.size();
+    const builtNode& n = *order[i];
+    t.place(i - 1, n.name, static_cast<std::size_t>(n.from), static_cast<std::size_t>(n.to),
+            firstChild - 1, n.children.size());
+  }
+  return t.finish(root.name, static_cast<std::size_t>(root.from), static_cast<std::size_t>(root.to),
+                  0, root.children.size());
+}
 
 // Definitions out of which no node can come: aliases made only of such definitions. Computed
 // as a fixpoint so that recursive definitions are settled too.
@@ -116,9 +136,9 @@ grammar::grammar(const std::vector<definition>& table, int rootID,
 
 grammar::~grammar() = default;
 
-errors::Result<node> grammar::parseInput(runeReader& r) const { return parseInput(r.readAll()); }
+errors::Result<tree> grammar::parseInput(runeReader& r) const { return parseInput(r.readAll()); }
 
-errors::Result<node> grammar::parseInput(const decodedText& input, std::size_t* steps) const {
+errors::Result<tree> grammar::parseInput(const decodedText& input, std::size_t* steps) const {
   const int maxID = static_cast<int>(parsers_.size()) - 1;
   context c(input, builders_, keywords_, maxID);
   auto result = run(c);
@@ -126,7 +146,7 @@ errors::Result<node> grammar::parseInput(const decodedText& input, std::size_t* 
   return result;
 }
 
-errors::Result<node> grammar::run(context& c) const {
+errors::Result<tree> grammar::run(context& c) const {
   rootParser_->parse(c);
   if (c.readErr) return c.readErr;
 
@@ -139,10 +159,10 @@ errors::Result<node> grammar::run(context& c) const {
 
   c.offset = 0;
   c.memo.resetPending();
-  std::vector<node> built;
+  std::vector<builtNode> built;
   rootBuilder_->build(c, built);
-  if (built.empty()) return c.makeNode({}, 0, whole.end, {});
-  return std::move(built.front());
+  if (built.empty()) return makeTree({nodeName(), 0, whole.end, {}}, c.tokens);
+  return makeTree(built.front(), c.tokens);
 }
 
 context::context(const decodedText& input, const std::vector<std::unique_ptr<builder>>& builders,
@@ -251,12 +271,6 @@ void context::recordTails(std::size_t first, bool matched, offset_t end) {
                  {matched, end, currentFailure(), consumed});
   }
   tailMarks.resize(first);
-}
-
-node context::makeNode(std::string_view name, offset_t from, offset_t to,
-                       std::vector<node> children) const {
-  return {name, std::move(children), static_cast<std::size_t>(from), static_cast<std::size_t>(to),
-          tokens};
 }
 
 parseError context::errorFor(const parser* p) {

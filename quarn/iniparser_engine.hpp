@@ -101,14 +101,14 @@ class grammar {
 
   // The root node, or the reader's error, "invalid unicode character", or a parse error whose
   // input is named "<input>".
-  errors::Result<node> parseInput(runeReader& r) const;
+  errors::Result<tree> parseInput(runeReader& r) const;
   // The same over an input read already. `steps`, when given, receives the number of parser and
   // builder calls made, which grows linearly with the input where the grammar allows.
-  errors::Result<node> parseInput(const decodedText& input, std::size_t* steps = nullptr) const;
+  errors::Result<tree> parseInput(const decodedText& input, std::size_t* steps = nullptr) const;
 
  private:
   // Both phases on a fresh context.
-  errors::Result<node> run(context& c) const;
+  errors::Result<tree> run(context& c) const;
 
   std::vector<std::unique_ptr<parser>> parsers_;    // indexed by identifier
   std::vector<std::unique_ptr<builder>> builders_;  // indexed by identifier

@@ -208,6 +208,11 @@ TEST(IniNode, StringAndChild) {
   ASSERT_NE(doc->Child("line"), nullptr);
   EXPECT_EQ(doc->Child("line")->From, 0u);
   EXPECT_EQ(doc->Child("comment"), nullptr);
+  // A moved tree keeps its nodes where they are.
+  const node* second = &doc->Nodes[1];
+  const tree moved = std::move(*doc);
+  EXPECT_EQ(&moved.Nodes[1], second);
+  EXPECT_EQ(moved.Nodes[1].String(), "line:3:6:cd\n");
 }
 
 TEST(IniParseError, Text) {

@@ -112,7 +112,7 @@ const grammar& configGrammar() {
   return g;
 }
 
-errors::Result<node> parseRead(const decodedText& input) {
+errors::Result<tree> parseRead(const decodedText& input) {
   // Only an input read to its end can give a tree.
   if (!input.err && !input.invalid) {
     if (auto doc = recognise(input.tokens)) return std::move(*doc);
@@ -124,18 +124,18 @@ errors::Result<node> parseRead(const decodedText& input) {
 
 namespace detail {
 
-errors::Result<node> parseWithEngine(const decodedText& input, std::size_t* steps) {
+errors::Result<tree> parseWithEngine(const decodedText& input, std::size_t* steps) {
   return configGrammar().parseInput(input, steps);
 }
 
 }  // namespace detail
 
-errors::Result<node> parse(byteReader& input) {
+errors::Result<tree> parse(byteReader& input) {
   runeReader r(input);
   return parseRead(r.readAll());
 }
 
-errors::Result<node> parse(std::string_view input) {
+errors::Result<tree> parse(std::string_view input) {
   runeReader r(input);
   return parseRead(r.readAll());
 }

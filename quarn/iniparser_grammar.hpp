@@ -25,11 +25,11 @@ inline constexpr std::u32string_view whitespaceChars = U" \b\f\r\t\v";
 inline constexpr std::u32string_view valueStops = U"\\\"\n=# \b\f\r\t\v";
 
 // The configuration tree of `input` as the engine builds it, or null when the recogniser does
-// not accept the input (a syntax error, or a character from U+0100 up, which it leaves to the
-// engine).
-std::optional<node> recognise(const std::shared_ptr<const tokenList>& input);
+// not accept the input (a syntax error, a character from U+0100 up or an input too large for a
+// tree, which it leaves to the engine).
+std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input);
 
 // The outcome of the engine alone; `steps` as for grammar::parseInput.
-errors::Result<node> parseWithEngine(const decodedText& input, std::size_t* steps = nullptr);
+errors::Result<tree> parseWithEngine(const decodedText& input, std::size_t* steps = nullptr);
 
 }  // namespace quarn::ini::detail

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "quarn/iniparser.hpp"
+#include "quarn/iniparser_tree.hpp"
 
 namespace quarn::ini {
 
@@ -50,10 +51,11 @@ std::string tokenList::text(std::size_t from, std::size_t to) const {
   return out;
 }
 
-std::string node::Text() const { return tokens ? tokens->text(From, To) : std::string(); }
+std::string node::Text() const { return tokens_ ? tokens_->text(From, To) : std::string(); }
 
 std::string node::String() const {
-  return std::string(Name) + ":" + std::to_string(From) + ":" + std::to_string(To) + ":" + Text();
+  return std::string(std::string_view(Name)) + ":" + std::to_string(From) + ":" +
+         std::to_string(To) + ":" + Text();
 }
 
 const node* node::Child(std::string_view name) const {
@@ -62,6 +64,21 @@ const node* node::Child(std::string_view name) const {
   }
   return nullptr;
 }
+
+namespace detail {
+
+treeMaker::treeMaker(std::shared_ptr<const tokenList> input, std::size_t size) {
+  t_.input_ = std::move(input);
+  t_.nodes_.reset(static_cast<node*>(::operator new(size * sizeof(node))));
+}
+
+tree treeMaker::finish(nodeName name, std::size_t from, std::size_t to, std::size_t first,
+                       std::size_t count) {
+  set(t_, name, from, to, first, count);
+  return std::move(t_);
+}
+
+}  // namespace detail
 
 std::string parseError::Error() const {
   return Input + ":" + std::to_string(Line + 1) + ":" + std::to_string(Column + 1) +

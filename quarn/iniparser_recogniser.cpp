@@ -5,9 +5,9 @@
 // is parsed. Positions are character offsets; `npos` is a failure.
 #include <array>
 #include <cstddef>
-#include <vector>
 
 #include "quarn/iniparser_grammar.hpp"
+#include "quarn/iniparser_tree.hpp"
 
 namespace quarn::ini::detail {
 
@@ -195,27 +195,28 @@ class recogniser {
 
 }  // namespace
 
-std::optional<node> recognise(const std::shared_ptr<const tokenList>& input) {
-  if (!input->isNarrow()) return std::nullopt;
+std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
+  if (!input->isNarrow() || input->size() > maxCharacters) return std::nullopt;
   const std::string_view s = input->narrow();
-  // A first pass only counts, so that the tree is allocated once at its final size.
-  std::size_t entries = 0;
-  if (!recogniser(s).document([&](const entry&) { ++entries; })) return std::nullopt;
-
-  node doc{docName, {}, 0, s.size(), input};
-  doc.Nodes.reserve(entries);
-  const auto leaf = [&](std::string_view name, span sp) {
-    return node{name, {}, sp.from, sp.to, input};
+  // A first pass only counts, so that the tree is allocated once at its final size: the
+  // entries side by side, then the children of each entry.
+  std::size_t entries = 0, children = 0;
+  const auto count = [&](const entry& e) {
+    ++entries;
+    children += 1 + (e.comment.to > 0) + (e.value.to > 0);
   };
+  if (!recogniser(s).document(count)) return std::nullopt;
+
+  treeMaker t(input, entries + children);
+  std::size_t at = 0, child = entries;
   (void)recogniser(s).document([&](const entry& e) {
-    std::vector<node> children;
-    children.reserve(1 + (e.comment.to > 0) + (e.value.to > 0));
-    if (e.comment.to) children.push_back(leaf(commentName, e.comment));
-    children.push_back(leaf(keyName, e.key));
-    if (e.value.to) children.push_back(leaf(valueName, e.value));
-    doc.Nodes.push_back(node{entryName, std::move(children), e.from, e.to, input});
+    const std::size_t first = child;
+    if (e.comment.to) t.place(child++, nodeName(commentName), e.comment.from, e.comment.to);
+    t.place(child++, nodeName(keyName), e.key.from, e.key.to);
+    if (e.value.to) t.place(child++, nodeName(valueName), e.value.from, e.value.to);
+    t.place(at++, nodeName(entryName), e.from, e.to, first, child - first);
   });
-  return doc;
+  return t.finish(nodeName(docName), 0, s.size(), 0, entries);
 }
 
 }  // namespace quarn::ini::detail

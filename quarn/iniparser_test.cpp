@@ -35,7 +35,7 @@ std::string tree(const node& n) {
   return s + ")";
 }
 
-std::string outcome(const errors::Result<node>& doc) {
+std::string outcome(const errors::Result<quarn::ini::tree>& doc) {
   return doc.ok() ? tree(*doc) : doc.error().message();
 }
 
