@@ -5,6 +5,8 @@
 // is parsed. Positions are character offsets; `npos` is a failure.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "quarn/iniparser_grammar.hpp"
 #include "quarn/iniparser_tree.hpp"
@@ -198,25 +200,37 @@ class recogniser {
 std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
   if (!input->isNarrow() || input->size() > maxCharacters) return std::nullopt;
   const std::string_view s = input->narrow();
-  // A first pass only counts, so that the tree is allocated once at its final size: the
-  // entries side by side, then the children of each entry.
-  std::size_t entries = 0, children = 0;
-  const auto count = [&](const entry& e) {
-    ++entries;
-    children += 1 + (e.comment.to > 0) + (e.value.to > 0);
+  // The entries are kept in 32 bits until their number is known, so that the tree is allocated
+  // once at its final size: the entries side by side, then the children of each entry.
+  struct packedSpan {
+    std::uint32_t from, to;
   };
-  if (!recogniser(s).document(count)) return std::nullopt;
+  struct packedEntry {
+    packedSpan whole, comment, key, value;
+  };
+  const auto pack = [](span sp) {
+    return packedSpan{static_cast<std::uint32_t>(sp.from), static_cast<std::uint32_t>(sp.to)};
+  };
+  std::vector<packedEntry> entries;
+  entries.reserve(s.size() / 24);  // about what an entry of a typical file takes
+  std::size_t children = 0;
+  const bool recognised = recogniser(s).document([&](const entry& e) {
+    entries.push_back({pack({e.from, e.to}), pack(e.comment), pack(e.key), pack(e.value)});
+    children += 1 + (e.comment.to > 0) + (e.value.to > 0);
+  });
+  if (!recognised) return std::nullopt;
 
-  treeMaker t(input, entries + children);
-  std::size_t at = 0, child = entries;
-  (void)recogniser(s).document([&](const entry& e) {
+  treeMaker t(input, entries.size() + children);
+  std::size_t child = entries.size();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const packedEntry& e = entries[i];
     const std::size_t first = child;
     if (e.comment.to) t.place(child++, nodeName(commentName), e.comment.from, e.comment.to);
     t.place(child++, nodeName(keyName), e.key.from, e.key.to);
     if (e.value.to) t.place(child++, nodeName(valueName), e.value.from, e.value.to);
-    t.place(at++, nodeName(entryName), e.from, e.to, first, child - first);
-  });
-  return t.finish(nodeName(docName), 0, s.size(), 0, entries);
+    t.place(i, nodeName(entryName), e.whole.from, e.whole.to, first, child - first);
+  }
+  return t.finish(nodeName(docName), 0, s.size(), 0, entries.size());
 }
 
 }  // namespace quarn::ini::detail
