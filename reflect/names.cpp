@@ -76,7 +76,10 @@ std::string packagePath(std::string_view cppNamespace) {
     path = LOREKEEP_MODULE_PATH;
   else
     path = parts[0];
-  for (std::size_t i = 1; i < parts.size(); ++i) path += "/" + std::string(parts[i]);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    path += '/';
+    path += parts[i];
+  }
   return path;
 }
 
