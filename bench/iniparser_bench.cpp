@@ -6,13 +6,11 @@
 //   iniparser_bench quarn|inih FILE RUNS   parses FILE RUNS times and prints
 //                                          "entries seconds-per-parse peak-heap rss-growth"
 //
-// The peak heap counts every allocation made by the parse (operator new is replaced here;
+// The peak heap counts every allocation made by the parse (memory_meter.cpp replaces operator new;
 // inih allocates with malloc, so its figure is 0); the resident growth is ru_maxrss after the
 // first parse minus before it, for both parsers.
 #include <fcntl.h>
 #include <ini.h>
-#include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,16 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "bench/memory_meter.hpp"
 #include "quarn/iniparser.hpp"
 
 namespace {
-
-std::size_t liveHeap = 0, peakHeap = 0;
 
 class fileReader : public quarn::ini::byteReader {
  public:
@@ -44,12 +40,6 @@ class fileReader : public quarn::ini::byteReader {
  private:
   int fd_;
 };
-
-long maxResidentBytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss * 1024L;
-}
 
 int generate(std::size_t bytes, const char* path) {
   static const char* words[] = {"alpha", "beta",  "gamma", "delta", "epsilon", "zeta",
@@ -95,9 +85,9 @@ long parseOnce(std::string_view parser, const char* path) {
 }
 
 int measure(std::string_view parser, const char* path, int runs) {
-  const long residentBefore = maxResidentBytes();
-  const std::size_t heapBefore = liveHeap;
-  peakHeap = liveHeap;
+  const long residentBefore = bench::maxResidentBytes();
+  const std::size_t heapBefore = bench::liveHeap();
+  bench::resetPeakHeap();
   double best = 1e300;
   long entries = 0;
   long residentGrowth = 0;
@@ -106,29 +96,13 @@ int measure(std::string_view parser, const char* path, int runs) {
     entries = parseOnce(parser, path);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
-    if (run == 0) residentGrowth = maxResidentBytes() - residentBefore;
+    if (run == 0) residentGrowth = bench::maxResidentBytes() - residentBefore;
   }
-  std::printf("%ld %.9f %zu %ld\n", entries, best, peakHeap - heapBefore, residentGrowth);
+  std::printf("%ld %.9f %zu %ld\n", entries, best, bench::peakHeap() - heapBefore, residentGrowth);
   return entries < 0;
 }
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  liveHeap += malloc_usable_size(p);
-  peakHeap = std::max(peakHeap, liveHeap);
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (p) liveHeap -= malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";

@@ -7,24 +7,22 @@
 // Fprintwt (measuring and wrapping, type names); fmt writes the same literal-like text unwrapped
 // on one line. Both write through the same counting stream, so nothing is kept but what the
 // printer itself holds. The time is the best of RUNS; the peak heap counts every allocation of
-// one print (operator new is replaced here); the resident growth is ru_maxrss after the first
-// print minus before it.
+// one print (memory_meter.cpp replaces operator new); the resident growth is ru_maxrss after the
+// first print minus before it.
 #include <fmt/format.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/memory_meter.hpp"
 #include "scrivel/scrivel.hpp"
 
 namespace bench {
@@ -43,8 +41,6 @@ namespace {
 
 using bench::Item;
 
-std::size_t liveHeap = 0, peakHeap = 0;
-
 // Counts and drops what it is given, as a fast output device would.
 class CountingBuffer : public std::streambuf {
  public:
@@ -60,12 +56,6 @@ class CountingBuffer : public std::streambuf {
     return c;
   }
 };
-
-long maxResidentBytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss * 1024L;
-}
 
 Item item(int i) {
   static const char* words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta"};
@@ -124,40 +114,24 @@ void print(const Data& data, bool useFmt, std::ostream& sink) {
 template <class Data>
 int measure(const Data& data, bool useFmt, int runs) {
   double best = 1e300;
-  std::size_t bytes = 0, heapBefore = liveHeap;
-  long residentBefore = maxResidentBytes(), residentGrowth = 0;
+  std::size_t bytes = 0, heapBefore = bench::liveHeap();
+  long residentBefore = bench::maxResidentBytes(), residentGrowth = 0;
   for (int run = 0; run < runs; ++run) {
     CountingBuffer counter;
     std::ostream sink(&counter);
-    peakHeap = liveHeap;
+    bench::resetPeakHeap();
     auto start = std::chrono::steady_clock::now();
     print(data, useFmt, sink);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
     bytes = counter.count;
-    if (run == 0) residentGrowth = maxResidentBytes() - residentBefore;
+    if (run == 0) residentGrowth = bench::maxResidentBytes() - residentBefore;
   }
-  std::printf("%zu %.6f %zu %ld\n", bytes, best, peakHeap - heapBefore, residentGrowth);
+  std::printf("%zu %.6f %zu %ld\n", bytes, best, bench::peakHeap() - heapBefore, residentGrowth);
   return 0;
 }
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  liveHeap += malloc_usable_size(p);
-  peakHeap = std::max(peakHeap, liveHeap);
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (p) liveHeap -= malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 int main(int argc, char** argv) {
   if (argc != 4) {
