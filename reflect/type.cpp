@@ -98,4 +98,8 @@ void describeWriter(Type& t) {
 
 }  // namespace detail
 
+#define QUARN_REFLECT_INSTANTIATE(T) template const Type* typeOf<T>();
+QUARN_REFLECT_COMMON_TYPES(QUARN_REFLECT_INSTANTIATE)
+#undef QUARN_REFLECT_INSTANTIATE
+
 }  // namespace reflect
