@@ -1,6 +1,7 @@
 // The driver: prepares the tree, selects the command and runs the stages in their fixed order.
 #include "quarn/exec.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <ostream>
@@ -34,12 +35,21 @@ int markdownLevel(std::string_view s) {
   return ec == std::errc() && end == s.data() + s.size() ? level : 0;
 }
 
-std::vector<std::string> boolFieldNames(const Cmd& cmd) {
+// The option fields of a command's implementation; none without one.
+std::vector<Field> optionFields(const Cmd& cmd) {
+  const reflect::Type* fn = signatureOf(cmd);
+  return fn ? fields(structParameters(fn)) : std::vector<Field>{};
+}
+
+std::vector<std::string> boolFieldNames(std::span<const Field> options) {
   std::vector<std::string> names;
-  if (const reflect::Type* fn = signatureOf(cmd)) {
-    for (const Field& f : boolFields(fields(structParameters(fn)))) names.push_back(f.name);
-  }
+  for (const Field& f : boolFields(options)) names.push_back(f.name);
   return names;
+}
+
+bool hasFieldNamed(std::span<const Field> options, std::string_view name) {
+  return std::any_of(options.begin(), options.end(),
+                     [&](const Field& f) { return f.name == name; });
 }
 
 // One run after the tree is prepared; each failure is reported here and ends the run.
@@ -65,8 +75,11 @@ class Run {
     if (s.cmd.helpRequested) return help(s);
     if (!s.cmd.impl.hasValue()) return failWithHint("subcommand not specified", s);
 
-    CommandLine cl = readArgs(boolOptions(boolFieldNames(s.cmd), s.cmd.shortForms), s.rest);
-    if (hasHelpOption(hasCustomHelpOption(s.cmd), s.cmd.shortForms, cl.options)) return help(s);
+    const std::vector<Field> options = optionFields(s.cmd);
+    CommandLine cl = readArgs(boolOptions(boolFieldNames(options), s.cmd.shortForms), s.rest);
+    if (hasHelpOption(hasFieldNamed(options, "help"), s.cmd.shortForms, cl.options)) {
+      return help(s);
+    }
 
     auto c = readConfig(s.cmd, cl, conf_);
     if (!c.ok()) {
@@ -177,7 +190,7 @@ bool hasHelpSubcommand(const Cmd& cmd) {
   return false;
 }
 
-bool hasCustomHelpOption(const Cmd& cmd) { return mapFields(signatureOf(cmd)).contains("help"); }
+bool hasCustomHelpOption(const Cmd& cmd) { return hasFieldNamed(optionFields(cmd), "help"); }
 
 void suggestHelp(std::ostream& out, const Cmd& cmd, const std::vector<std::string>& path) {
   if (hasHelpSubcommand(cmd)) {
