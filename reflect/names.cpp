@@ -1,6 +1,6 @@
 #include "reflect/names.hpp"
 
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "reflect/describe.hpp"
@@ -51,8 +51,10 @@ std::string join(const std::vector<std::string_view>& parts, std::size_t count,
   return out;
 }
 
-std::unordered_map<std::uintptr_t, std::string>& functionNames() {
-  static std::unordered_map<std::uintptr_t, std::string> names;
+// A program names a handful of functions, so a list searched from the back (a later record of
+// the same code wins) serves.
+std::vector<std::pair<std::uintptr_t, std::string (*)()>>& functionNames() {
+  static std::vector<std::pair<std::uintptr_t, std::string (*)()>> names;
   return names;
 }
 
@@ -106,14 +108,16 @@ std::string functionName(const Value& function) {
   }
   if (!v.valid() || v.kind() != Kind::Function || v.isNil()) return "";
   std::uintptr_t code = v.type()->code(v.address());
-  auto it = functionNames().find(code);
-  return it == functionNames().end() ? "" : it->second;
+  const auto& names = functionNames();
+  auto it = std::find_if(names.rbegin(), names.rend(),
+                         [code](const auto& entry) { return entry.first == code; });
+  return it == names.rend() ? "" : it->second();
 }
 
 namespace detail {
 
-void recordFunctionName(std::uintptr_t code, std::string name) {
-  functionNames()[code] = std::move(name);
+void recordFunctionName(std::uintptr_t code, std::string (*spell)()) {
+  functionNames().emplace_back(code, spell);
 }
 
 std::string_view templateArgumentText(std::string_view pretty, std::string_view name) {

@@ -32,7 +32,9 @@ std::string functionName(const Value& function);
 
 namespace detail {
 
-void recordFunctionName(std::uintptr_t code, std::string name);
+// Records how to spell the name of the function at `code`; the name is only formed when it is
+// looked up, since most runs never ask for it.
+void recordFunctionName(std::uintptr_t code, std::string (*spell)());
 // The text of the template argument `name` in a compiler's pretty function name, for example
 // ns::F out of "... [with auto F = ns::F; ...]" or "... [F = &ns::F]".
 std::string_view templateArgumentText(std::string_view prettyFunction, std::string_view name);
@@ -92,7 +94,7 @@ auto named() {
       std::is_pointer_v<decltype(F)> && std::is_function_v<std::remove_pointer_t<decltype(F)>>,
       "named<F> takes a function pointer");
   static const bool recorded =
-      (detail::recordFunctionName(detail::codeAddress(F), qualifiedName<F>()), true);
+      (detail::recordFunctionName(detail::codeAddress(F), &qualifiedName<F>), true);
   (void)recorded;
   return F;
 }
