@@ -119,7 +119,7 @@ errors::Error validateParameter(const reflect::Type* t) {
 errors::Error validateShortForms(const Cmd& cmd, ShortFormMap& assigned) {
   const auto& pairs = cmd.shortForms;
   if (pairs.size() % 2 != 0) return errors::New("undefined option short form: " + pairs.back());
-  auto fields = mapFields(signatureOf(cmd));
+  const auto& fields = mapFields(signatureOf(cmd));
   for (std::size_t i = 0; i < pairs.size(); i += 2) {
     const std::string& longName = pairs[i];
     const std::string& shortForm = pairs[i + 1];

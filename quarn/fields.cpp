@@ -2,7 +2,7 @@
 #include "quarn/fields.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <map>
 #include <utility>
 
 #include "quarn/casing.hpp"
@@ -125,7 +125,7 @@ errors::Result<std::vector<Field>> recordFields(const TypeSet& visited, const Ty
 // and live as long as the program, so the fields of a record reached from the top (nothing
 // visited yet) are derived once.
 const errors::Result<std::vector<Field>>& topLevelFields(const Type* record) {
-  static std::unordered_map<const Type*, errors::Result<std::vector<Field>>> derived;
+  static std::map<const Type*, errors::Result<std::vector<Field>>> derived;
   auto known = derived.find(record);
   if (known == derived.end()) known = derived.emplace(record, recordFields({}, record)).first;
   return known->second;
@@ -156,11 +156,15 @@ std::vector<Field> boolFields(std::span<const Field> fields) {
   return bools;
 }
 
-std::map<std::string, std::vector<Field>, std::less<>> mapFields(const Type* fn) {
-  std::map<std::string, std::vector<Field>, std::less<>> byName;
-  if (!fn) return byName;
-  for (Field& f : fields(structParameters(fn))) byName[f.name].push_back(std::move(f));
-  return byName;
+const std::map<std::string, std::vector<Field>, std::less<>>& mapFields(const Type* fn) {
+  // Validation, input checks and help all ask for the same map; like the fields of a record it
+  // is derived once per function type.
+  static std::map<const Type*, std::map<std::string, std::vector<Field>, std::less<>>> derived;
+  auto [known, added] = derived.try_emplace(fn);
+  if (added && fn) {
+    for (Field& f : fields(structParameters(fn))) known->second[f.name].push_back(std::move(f));
+  }
+  return known->second;
 }
 
 bool compatibleTypes(const Type* a, const Type* b) {

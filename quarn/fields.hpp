@@ -78,7 +78,7 @@ errors::Result<std::vector<Field>> fieldsChecked(const TypeSet& visited,
 std::vector<Field> fields(std::span<const reflect::Type* const> records);
 std::vector<Field> boolFields(std::span<const Field> fields);
 // Option name to every field of that name across the option records of `fn` (may be null).
-std::map<std::string, std::vector<Field>, std::less<>> mapFields(const reflect::Type* fn);
+const std::map<std::string, std::vector<Field>, std::less<>>& mapFields(const reflect::Type* fn);
 
 // Whether fields of types `a` and `b` may share an option name.
 bool compatibleTypes(const reflect::Type* a, const reflect::Type* b);

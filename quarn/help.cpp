@@ -152,7 +152,7 @@ std::vector<DocOption> constructOptions(const Cmd& cmd, bool hasConfigFromOption
   std::vector<DocOption> options;
   if (fn != nullptr) {
     auto docs = fieldDocs(fn);
-    auto byName = mapFields(fn);
+    const auto& byName = mapFields(fn);
     std::set<std::string> listed;
     for (const Field& field : fields(structParameters(fn))) {
       if (!listed.insert(field.name).second) continue;

@@ -51,7 +51,14 @@ ShortFormMaps shortFormMaps(const std::vector<std::string>& pairs) {
   return maps;
 }
 
-errors::Error validateOptions(const Cmd& cmd, const Config& conf, FieldMap fields,
+// The reserved option of the config-from-option source: a text that may be given many times.
+const std::vector<Field>& reservedConfigOption() {
+  static const std::vector<Field> reserved{
+      Field{.name = "config", .typ = reflect::typeOf<std::string>(), .acceptsMultiple = true}};
+  return reserved;
+}
+
+errors::Error validateOptions(const Cmd& cmd, const Config& conf, const FieldMap& fields,
                               const std::vector<Option>& options) {
   ShortFormMaps maps = shortFormMaps(cmd.shortForms);
   std::map<std::string, std::vector<const Option*>, std::less<>> groups;
@@ -67,16 +74,16 @@ errors::Error validateOptions(const Cmd& cmd, const Config& conf, FieldMap field
     }
     lastGroup->push_back(&option);
   }
-  if (hasConfigFromOption(conf)) {
-    fields["config"].push_back(
-        Field{.name = "config", .typ = reflect::typeOf<std::string>(), .acceptsMultiple = true});
-  }
+  // Validation has refused an option record field named config beside such a source.
+  const bool configByOption = hasConfigFromOption(conf);
   for (const auto& [name, group] : groups) {
     std::string display = "--" + name;
     if (auto s = maps.shortOf.find(name); s != maps.shortOf.end()) display += ", -" + s->second;
     auto found = fields.find(name);
-    if (found == fields.end()) return errors::New("option not supported: " + display);
-    for (const Field& f : found->second) {
+    const std::vector<Field>* candidates = found == fields.end() ? nullptr : &found->second;
+    if (configByOption && name == "config") candidates = &reservedConfigOption();
+    if (candidates == nullptr) return errors::New("option not supported: " + display);
+    for (const Field& f : *candidates) {
       if (group.size() > 1 && !f.acceptsMultiple) {
         return errors::New("expected only one value, received " + std::to_string(group.size()) +
                            ", as option, " + display);
@@ -133,7 +140,7 @@ errors::Error validatePositionalArgs(const Cmd& cmd, const reflect::Type* fn,
 errors::Error validateInput(const Cmd& cmd, const Config& conf, const ConfigValues& c, const Env& e,
                             const CommandLine& cl) {
   const reflect::Type* fn = signatureOf(cmd);
-  FieldMap fields = mapFields(fn);
+  const FieldMap& fields = mapFields(fn);
   if (auto err = validateKeyValues(fields, c.values, c.originalNames)) return err;
   if (auto err = validateKeyValues(fields, e.values, e.originalNames)) return err;
   if (auto err = validateOptions(cmd, conf, fields, cl.options)) return err;

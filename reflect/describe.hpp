@@ -500,13 +500,14 @@ const Type* typeOf() {
   } else {
     // The address exists before the description is complete, so recursive types (a record
     // holding a pointer to itself) reach their own description while it is being made.
-    static Type type;
+    // Descriptions live as long as the program and are never destroyed, not even at exit.
+    static Type* const type = new Type();
     static bool started = false;
     if (!started) {
       started = true;
-      detail::describe<U>(type);
+      detail::describe<U>(*type);
     }
-    return &type;
+    return type;
   }
 }
 
@@ -514,7 +515,8 @@ const Type* typeOf() {
 // unit does not instantiate and compile them again (type.cpp instantiates them).
 #define QUARN_REFLECT_COMMON_TYPES(X)                                                             \
   X(bool)                                                                                         \
-  X(char) X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long)   \
+  X(char)                                                                                         \
+  X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long)           \
       X(unsigned long) X(long long) X(unsigned long long) X(float) X(double) X(std::string)       \
           X(std::vector<std::string>) X(std::vector<int>) X(Any) X(errors::Error) X(std::istream) \
               X(std::ostream) X(void*)
