@@ -1,6 +1,5 @@
 #include "quarn/apply.hpp"
 
-#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -148,15 +147,8 @@ std::vector<Place> createArgs(std::istream& in, std::ostream& out, const Type* f
 StructArg createStructArg(const Type* paramType, const std::vector<std::string>& shortForms,
                           const ConfigValues& c, const Env& e, const std::vector<Option>& options) {
   const Type* recordType = unpack(paramType);
-  const std::vector<Field> recordFields = fields(std::span(&recordType, 1));
-  // The option names of the record, sorted for lookup; they view into recordFields.
-  std::vector<std::string_view> names;
-  names.reserve(recordFields.size());
-  for (const Field& f : recordFields) names.push_back(f.name);
-  std::sort(names.begin(), names.end());
-  auto isKnownName = [&](std::string_view name) {
-    return std::binary_search(names.begin(), names.end(), name);
-  };
+  std::set<std::string, std::less<>> known;
+  for (const Field& f : fields(std::span(&recordType, 1))) known.insert(f.name);
 
   auto longOf = longNames(shortForms);
   std::map<std::string, std::vector<Input>, std::less<>> groups;
@@ -167,23 +159,23 @@ StructArg createStructArg(const Type* paramType, const std::vector<std::string>&
     auto mapped = option.shortForm ? longOf.find(option.name) : longOf.end();
     const std::string& name = mapped == longOf.end() ? option.name : mapped->second;
     if (lastGroup == nullptr || name != lastName) {
-      if (!isKnownName(name)) continue;
+      if (!known.contains(name)) continue;
       lastName = name;
       lastGroup = &groups[name];
     }
     lastGroup->push_back(option.value);
   }
-  auto isKnown = [&](const auto& entry) { return isKnownName(entry.first); };
+  auto isKnown = [&](const auto& entry) { return known.contains(entry.first); };
   bool anyConfig = std::any_of(c.values.begin(), c.values.end(), isKnown);
   bool anyEnv = std::any_of(e.values.begin(), e.values.end(), isKnown);
   if (!anyConfig && !anyEnv && groups.empty()) return {Place::zero(paramType), false};
 
   Place record = Place::zero(recordType);
   for (const auto& [name, texts] : c.values) {
-    if (isKnownName(name)) setField(record, name, textValues(texts));
+    if (known.contains(name)) setField(record, name, textValues(texts));
   }
   for (const auto& [name, texts] : e.values) {
-    if (isKnownName(name)) setField(record, name, textValues(texts));
+    if (known.contains(name)) setField(record, name, textValues(texts));
   }
   for (const auto& [name, values] : groups) setField(record, name, values);
   return {pack(record, paramType), true};
