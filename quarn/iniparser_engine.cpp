@@ -16,9 +16,13 @@ definition charactersExcept(int id, std::u32string_view chars) {
   return {.kind = definitionKind::character, .id = id, .negated = true, .chars = chars};
 }
 
-definition sequence(int id, std::string_view parseName, std::string_view nodeName, unsigned flags,
-                    std::vector<item> items, std::vector<int> generalizations) {
-  return {.kind = definitionKind::sequence,
+namespace {
+
+// A sequence or a choice: the two differ only in how their items are matched.
+definition composite(definitionKind kind, int id, std::string_view parseName,
+                     std::string_view nodeName, unsigned flags, std::vector<item> items,
+                     std::vector<int> generalizations) {
+  return {.kind = kind,
           .id = id,
           .parseName = parseName,
           .nodeName = nodeName,
@@ -27,17 +31,20 @@ definition sequence(int id, std::string_view parseName, std::string_view nodeNam
           .generalizations = std::move(generalizations)};
 }
 
+}  // namespace
+
+definition sequence(int id, std::string_view parseName, std::string_view nodeName, unsigned flags,
+                    std::vector<item> items, std::vector<int> generalizations) {
+  return composite(definitionKind::sequence, id, parseName, nodeName, flags, std::move(items),
+                   std::move(generalizations));
+}
+
 definition choice(int id, std::string_view parseName, std::string_view nodeName, unsigned flags,
                   std::vector<int> options, std::vector<int> generalizations) {
   std::vector<item> items;
   for (int o : options) items.push_back({o});
-  return {.kind = definitionKind::choice,
-          .id = id,
-          .parseName = parseName,
-          .nodeName = nodeName,
-          .flags = flags,
-          .items = std::move(items),
-          .generalizations = std::move(generalizations)};
+  return composite(definitionKind::choice, id, parseName, nodeName, flags, std::move(items),
+                   std::move(generalizations));
 }
 
 namespace {
