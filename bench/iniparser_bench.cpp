@@ -11,6 +11,7 @@
 // first parse minus before it, for both parsers.
 #include <fcntl.h>
 #include <ini.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,10 @@ class fileReader : public quarn::ini::byteReader {
     const auto n = ::read(fd_, buffer.data(), buffer.size());
     if (n < 0) return errors::FromErrno(errno, "read");
     return static_cast<std::size_t>(n);
+  }
+  std::size_t SizeHint() override {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "quarn/config.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,15 +24,21 @@ class FileReader : public ini::byteReader {
 
   errors::Result<std::size_t> Read(std::span<char> buffer) override {
     if (file_.file) return readStream(buffer);
-    if (fd_ < 0) {
-      fd_ = ::open(file_.filename.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd_ < 0) return failure(errno);
-    }
+    if (fd_ < 0 && !open()) return failure(errno);
     for (;;) {
       ssize_t n = ::read(fd_, buffer.data(), buffer.size());
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno != EINTR) return failure(errno);
     }
+  }
+
+  // The size of a regular file; a failure to open it is left for Read to report.
+  std::size_t SizeHint() override {
+    struct stat st {};
+    if (file_.file || (fd_ < 0 && !open()) || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      return 0;
+    }
+    return static_cast<std::size_t>(st.st_size);
   }
 
   errors::Error close() {
@@ -47,6 +54,11 @@ class FileReader : public ini::byteReader {
     if (file_.file->bad()) return errors::New(file_.filename + ": read error");
     return static_cast<std::size_t>(file_.file->gcount());
   }
+  bool open() {
+    fd_ = ::open(file_.filename.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
+  }
+
   errors::Result<std::size_t> failure(int code) const {
     return errors::FromErrno(code, file_.filename);
   }

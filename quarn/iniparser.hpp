@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "errors/errors.hpp"
+#include "quarn/iniparser_memory.hpp"
 
 namespace quarn::ini {
 
@@ -38,6 +39,10 @@ class byteReader {
   virtual ~byteReader() = default;
   // Fills the front of `buffer` and returns how many bytes it wrote; 0 means end of input.
   virtual errors::Result<std::size_t> Read(std::span<char> buffer) = 0;
+  // How many bytes the reader expects to give, 0 when it cannot tell. Only a hint, asked before
+  // the first Read so that the characters are stored without growing; the input is read to
+  // its end either way.
+  virtual std::size_t SizeHint() { return 0; }
 };
 
 // The characters of an input, appended while reading and never changed afterwards. While every
@@ -70,7 +75,7 @@ class tokenList {
  private:
   void pushWide(char32_t c);
 
-  std::string narrow_;
+  std::basic_string<char, std::char_traits<char>, detail::largeAllocator<char>> narrow_;
   std::u32string wide_;  // empty while the store is narrow
 };
 
@@ -155,7 +160,8 @@ class tree : public node {
 
   // Nodes need no destructor: their block is only freed.
   struct freeNodes {
-    void operator()(node* nodes) const { ::operator delete(nodes); }
+    std::size_t count;  // no initializer: it would keep the tree from being default-constructed
+    void operator()(node* nodes) const { detail::freeLarge(nodes, count * sizeof(node)); }
   };
 
   std::shared_ptr<const tokenList> input_;

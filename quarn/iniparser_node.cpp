@@ -39,7 +39,7 @@ void tokenList::pushWide(char32_t c) {
   if (wide_.empty()) {
     wide_.reserve(narrow_.capacity());
     for (char b : narrow_) wide_ += static_cast<unsigned char>(b);
-    std::string().swap(narrow_);
+    decltype(narrow_)().swap(narrow_);
   }
   wide_ += c;
 }
@@ -69,7 +69,7 @@ namespace detail {
 
 treeMaker::treeMaker(std::shared_ptr<const tokenList> input, std::size_t size) {
   t_.input_ = std::move(input);
-  t_.nodes_.reset(static_cast<node*>(::operator new(size * sizeof(node))));
+  t_.nodes_ = {static_cast<node*>(allocateLarge(size * sizeof(node))), tree::freeNodes{size}};
 }
 
 tree treeMaker::finish(nodeName name, std::size_t from, std::size_t to, std::size_t first,

@@ -1,5 +1,7 @@
 #include "quarn/iniparser_reader.hpp"
 
+#include "quarn/iniparser_tree.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,8 +49,9 @@ decoded decodeRune(std::string_view bytes) {
 decodedText runeReader::readAll() {
   decodedText out;
   out.tokens = std::make_shared<tokenList>();
-  // Text in memory has at most one character per byte; a stream's length is not known.
-  if (!source_) out.tokens->reserve(window_.size());
+  // An input has at most one character per byte; more than a tree can hold is never kept.
+  const std::size_t expected = source_ ? source_->SizeHint() : window_.size();
+  out.tokens->reserve(std::min(expected, maxCharacters + 1));
   for (;;) {
     const auto ascii = std::find_if(window_.begin(), window_.end(),
                                     [](char b) { return static_cast<unsigned char>(b) >= 0x80; });

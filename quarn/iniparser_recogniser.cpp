@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quarn/iniparser_grammar.hpp"
+#include "quarn/iniparser_memory.hpp"
 #include "quarn/iniparser_tree.hpp"
 
 namespace quarn::ini::detail {
@@ -211,7 +212,7 @@ std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
   const auto pack = [](span sp) {
     return packedSpan{static_cast<std::uint32_t>(sp.from), static_cast<std::uint32_t>(sp.to)};
   };
-  std::vector<packedEntry> entries;
+  std::vector<packedEntry, largeAllocator<packedEntry>> entries;
   entries.reserve(s.size() / 24);  // about what an entry of a typical file takes
   std::size_t children = 0;
   const bool recognised = recogniser(s).document([&](const entry& e) {

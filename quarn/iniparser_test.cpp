@@ -235,17 +235,34 @@ TEST(IniGrammar, EngineWorkGrowsLinearly) {
 
 class chunkReader : public quarn::ini::byteReader {
  public:
-  explicit chunkReader(std::string_view text) : text_(text) {}
+  explicit chunkReader(std::string_view text, std::size_t sizeHint = 0)
+      : text_(text), sizeHint_(sizeHint) {}
   errors::Result<std::size_t> Read(std::span<char> buffer) override {
     const auto n = std::min(buffer.size(), text_.size());
     text_.copy(buffer.data(), n);
     text_.remove_prefix(n);
     return n;
   }
+  std::size_t SizeHint() override { return sizeHint_; }
 
  private:
   std::string_view text_;
+  std::size_t sizeHint_;
 };
+
+TEST(IniGrammar, SizeHintOnlyReservesMemory) {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) input += "key" + std::to_string(i) + " = \"value\"\n";
+  const auto expected = entries(*parse(input));
+  // Too small, exact, too large, and larger than any tree may be: the whole input, read to
+  // its end, gives the same tree.
+  for (std::size_t hint : {std::size_t{1}, input.size(), input.size() * 3, std::size_t{1} << 40}) {
+    chunkReader source(input, hint);
+    auto doc = parse(source);
+    ASSERT_TRUE(doc.ok()) << hint << ": " << doc.error().message();
+    EXPECT_EQ(entries(*doc), expected) << hint;
+  }
+}
 
 TEST(IniGrammar, ByteReaderGivesSameTree) {
   std::string input;
