@@ -82,29 +82,41 @@ class tokenList {
 class node;
 namespace detail {
 class treeMaker;
-}
 
-// The name of a node: a name given by the grammar, which lives as long as the grammar does.
+// What the nodes of one name in one tree share: the name, the characters of the input, and the
+// block that holds the children of every such node.
+struct nodeKind {
+  std::string_view name;
+  const tokenList* tokens = nullptr;
+  const node* children = nullptr;
+};
+}  // namespace detail
+
+// The name of a node, given by the grammar.
 class nodeName {
  public:
   nodeName() = default;
-  explicit nodeName(const std::string_view& name) : name_(&name) {}
-  operator std::string_view() const { return name_ ? *name_ : std::string_view(); }
+  operator std::string_view() const { return kind_ ? kind_->name : std::string_view(); }
   friend bool operator==(nodeName a, nodeName b) {
     return std::string_view(a) == std::string_view(b);
   }
   friend bool operator==(nodeName a, std::string_view b) { return std::string_view(a) == b; }
 
  private:
-  const std::string_view* name_ = nullptr;
+  friend class node;
+  friend class nodeList;
+  friend class detail::treeMaker;
+  explicit nodeName(const detail::nodeKind& kind) : kind_(&kind) {}
+
+  const detail::nodeKind* kind_ = nullptr;
 };
 
-// The children of a node: consecutive nodes in the storage of their tree.
+// The children of a node: consecutive nodes in the storage of their tree. A list is only ever
+// part of its node, through which it finds them, so it is not copied on its own.
 class nodeList {
  public:
   nodeList() = default;
-  nodeList(const node* first, std::uint32_t size) : first_(first), size_(size) {}
-  const node* begin() const { return first_; }
+  const node* begin() const;
   const node* end() const;
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -112,41 +124,55 @@ class nodeList {
   const node& operator[](std::size_t i) const;
 
  private:
-  const node* first_ = nullptr;
+  friend class node;
+  friend class detail::treeMaker;
+  nodeList(const nodeList&) = default;
+  nodeList& operator=(const nodeList&) = default;
+  nodeList(std::uint32_t first, std::uint32_t size) : first_(first), size_(size) {}
+
+  std::uint32_t first_ = 0;  // index in the block of the children of the node's kind
   std::uint32_t size_ = 0;
 };
 
 // One node of a tree: a named span of the input. `From` and `To` count characters, `To`
 // exclusive. Nodes are views into the tree that holds them and the characters of its input;
-// they are valid as long as that tree lives.
+// they are valid as long as that tree lives. A node takes 24 bytes, for a big input has
+// millions of them.
 class node {
  public:
+  nodeList Nodes;  // the first member: a list reaches its node at its own address
   nodeName Name;
-  nodeList Nodes;
   std::uint32_t From = 0;
   std::uint32_t To = 0;
 
   // The characters of the whole input, shared by every node of the tree.
-  const tokenList& Tokens() const { return *tokens_; }
+  // REQUIRES: the node belongs to a tree.
+  const tokenList& Tokens() const { return *Name.kind_->tokens; }
   // The characters [From, To) as UTF-8.
   std::string Text() const;
   // "Name:From:To:Text".
   std::string String() const;
   // The first child named `name`, or null.
   const node* Child(std::string_view name) const;
-
- private:
-  friend class detail::treeMaker;
-
-  const tokenList* tokens_ = nullptr;
 };
 
-inline const node* nodeList::end() const { return first_ + size_; }
-inline const node& nodeList::operator[](std::size_t i) const { return first_[i]; }
+inline const node* nodeList::begin() const {
+  if (size_ == 0) return nullptr;
+  // Pointer-interconvertible: the list is the first member of its standard-layout node.
+  const node& owner = *reinterpret_cast<const node*>(this);
+  return owner.Name.kind_->children + first_;
+}
+inline const node* nodeList::end() const { return begin() + size_; }
+inline const node& nodeList::operator[](std::size_t i) const { return begin()[i]; }
 
-// A parsed input: the root node, which owns every node below it, all of them kept in one block,
-// and the characters of the input. Moving a tree keeps its nodes where they are; copying one is
-// not allowed, for the nodes of a copy would have to point into the copy.
+namespace detail {
+// Nodes are copied, never destroyed one by one: their blocks are only freed.
+using nodeBlock = std::vector<node, largeAllocator<node>>;
+}  // namespace detail
+
+// A parsed input: the root node, which owns every node below it, kept in a few blocks, and the
+// characters of the input. Moving a tree keeps its nodes where they are; copying one is not
+// allowed, for the nodes of a copy would have to point into the copy.
 class tree : public node {
  public:
   tree() = default;
@@ -158,14 +184,9 @@ class tree : public node {
  private:
   friend class detail::treeMaker;
 
-  // Nodes need no destructor: their block is only freed.
-  struct freeNodes {
-    std::size_t count;  // no initializer: it would keep the tree from being default-constructed
-    void operator()(node* nodes) const { detail::freeLarge(nodes, count * sizeof(node)); }
-  };
-
   std::shared_ptr<const tokenList> input_;
-  std::unique_ptr<node, freeNodes> nodes_;
+  std::vector<detail::nodeKind> kinds_;
+  std::vector<detail::nodeBlock> blocks_;
 };
 
 // A syntax error: where the furthest failure happened (zero-based) and the innermost named

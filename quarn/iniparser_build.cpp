@@ -56,7 +56,7 @@ bool sequenceBuilder::build(context& c, std::vector<builtNode>& out) const {
   const bool isAlias = commit & alias;
   if (allChars_ || nodeless_) {
     c.offset = *end;
-    if (!isAlias) out.push_back(c.makeNode(nodeName(name), from, *end, {}));
+    if (!isAlias) out.push_back(c.makeNode(name, from, *end, {}));
     return true;
   }
   if (!enter(c, id, generalizations_, from, *end)) return false;
@@ -73,7 +73,7 @@ bool sequenceBuilder::build(context& c, std::vector<builtNode>& out) const {
   }
   buildItems(c, item, count, dst);
   leave(c, id, generalizations_, from, *end);
-  if (!isAlias) out.push_back(c.makeNode(nodeName(name), from, *end, std::move(children)));
+  if (!isAlias) out.push_back(c.makeNode(name, from, *end, std::move(children)));
   return true;
 }
 
@@ -129,7 +129,7 @@ bool choiceBuilder::build(context& c, std::vector<builtNode>& out) const {
   std::vector<builtNode> children;
   if (option != options_.end()) (*option)->build(c, isAlias ? out : children);
   leave(c, id, generalizations_, from, *end);
-  if (!isAlias) out.push_back(c.makeNode(nodeName(name), from, *end, std::move(children)));
+  if (!isAlias) out.push_back(c.makeNode(name, from, *end, std::move(children)));
   return true;
 }
 

@@ -21,7 +21,7 @@ class context;
 
 // A node as the build phase makes it, children first; the tree is made of these at the end.
 struct builtNode {
-  nodeName name;
+  std::string_view name;
   offset_t from;
   offset_t to;
   std::vector<builtNode> children;
@@ -207,7 +207,7 @@ class context {
               std::size_t nextItem, int nextCount);
   // The nodes built at once for the sequence `id` at `from`, taken out; null if none.
   std::unique_ptr<prebuilt> takePrebuilt(offset_t from, int id);
-  static builtNode makeNode(nodeName name, offset_t from, offset_t to,
+  static builtNode makeNode(std::string_view name, offset_t from, offset_t to,
                             std::vector<builtNode> children) {
     return {name, from, to, std::move(children)};
   }

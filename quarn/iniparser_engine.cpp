@@ -2,6 +2,8 @@
 #include "quarn/iniparser_engine.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "quarn/iniparser_context.hpp"
 #include "quarn/iniparser_tree.hpp"
@@ -50,22 +52,32 @@ definition choice(int id, std::string_view parseName, std::string_view nodeName,
 namespace {
 
 tree makeTree(const builtNode& root, std::shared_ptr<const tokenList> tokens) {
-  // Level by level, so that the children of every node are placed side by side: node i of
-  // `order` goes to index i - 1, the root being the tree itself.
+  // Level by level, so that the children of every node are placed side by side in the one
+  // block: node i of `order` goes to index i - 1, the root being the tree itself.
   std::vector<const builtNode*> order{&root};
+  std::vector<kindSpec> kinds;
+  std::unordered_map<std::string_view, std::size_t> kindOf;
   for (std::size_t i = 0; i < order.size(); ++i) {
+    if (kindOf.try_emplace(order[i]->name, kinds.size()).second) kinds.push_back({order[i]->name});
     for (const auto& child : order[i]->children) order.push_back(&child);
   }
-  treeMaker t(std::move(tokens), order.size() - 1);
-  std::size_t firstChild = 1;
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    firstChild += order[i - 1]->children.size();
+  treeMaker t(std::move(tokens), kinds, 1);
+  nodeBlock& nodes = t.block(0);
+  nodes.reserve(order.size() - 1);
+  std::size_t firstChild = 0;
+  node rootNode;
+  for (std::size_t i = 0; i < order.size(); ++i) {
     const builtNode& n = *order[i];
-    t.place(i - 1, n.name, static_cast<std::size_t>(n.from), static_cast<std::size_t>(n.to),
-            firstChild - 1, n.children.size());
+    node made = t.make(kindOf[n.name], static_cast<std::size_t>(n.from),
+                       static_cast<std::size_t>(n.to), firstChild, n.children.size());
+    firstChild += n.children.size();
+    if (i == 0) {
+      rootNode = made;
+    } else {
+      nodes.push_back(made);
+    }
   }
-  return t.finish(root.name, static_cast<std::size_t>(root.from), static_cast<std::size_t>(root.to),
-                  0, root.children.size());
+  return t.finish(rootNode);
 }
 
 // Definitions out of which no node can come: aliases made only of such definitions. Computed
@@ -168,7 +180,7 @@ errors::Result<tree> grammar::run(context& c) const {
   c.memo.resetPending();
   std::vector<builtNode> built;
   rootBuilder_->build(c, built);
-  if (built.empty()) return makeTree({nodeName(), 0, whole.end, {}}, c.tokens);
+  if (built.empty()) return makeTree({{}, 0, whole.end, {}}, c.tokens);
   return makeTree(built.front(), c.tokens);
 }
 

@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 
 #include "quarn/iniparser.hpp"
 #include "quarn/iniparser_tree.hpp"
@@ -51,7 +52,9 @@ std::string tokenList::text(std::size_t from, std::size_t to) const {
   return out;
 }
 
-std::string node::Text() const { return tokens_ ? tokens_->text(From, To) : std::string(); }
+std::string node::Text() const {
+  return Name.kind_ ? Name.kind_->tokens->text(From, To) : std::string();
+}
 
 std::string node::String() const {
   return std::string(std::string_view(Name)) + ":" + std::to_string(From) + ":" +
@@ -67,14 +70,26 @@ const node* node::Child(std::string_view name) const {
 
 namespace detail {
 
-treeMaker::treeMaker(std::shared_ptr<const tokenList> input, std::size_t size) {
+static_assert(std::is_standard_layout_v<node>, "a node list finds its node at its own address");
+static_assert(sizeof(node) == 24);
+
+treeMaker::treeMaker(std::shared_ptr<const tokenList> input, std::span<const kindSpec> kinds,
+                     std::size_t blocks) {
   t_.input_ = std::move(input);
-  t_.nodes_ = {static_cast<node*>(allocateLarge(size * sizeof(node))), tree::freeNodes{size}};
+  t_.kinds_.reserve(kinds.size());
+  for (const kindSpec& k : kinds) {
+    t_.kinds_.push_back({k.name, t_.input_.get(), nullptr});
+    childBlocks_.push_back(k.childBlock);
+  }
+  t_.blocks_.resize(blocks);
 }
 
-tree treeMaker::finish(nodeName name, std::size_t from, std::size_t to, std::size_t first,
-                       std::size_t count) {
-  set(t_, name, from, to, first, count);
+tree treeMaker::finish(const node& root) {
+  // Blocks are complete: their nodes stay where they are from here on.
+  for (std::size_t k = 0; k < t_.kinds_.size(); ++k) {
+    t_.kinds_[k].children = t_.blocks_[childBlocks_[k]].data();
+  }
+  static_cast<node&>(t_) = root;
   return std::move(t_);
 }
 

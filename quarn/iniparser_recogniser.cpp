@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "quarn/iniparser_grammar.hpp"
-#include "quarn/iniparser_memory.hpp"
 #include "quarn/iniparser_tree.hpp"
 
 namespace quarn::ini::detail {
@@ -201,37 +200,25 @@ class recogniser {
 std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
   if (!input->isNarrow() || input->size() > maxCharacters) return std::nullopt;
   const std::string_view s = input->narrow();
-  // The entries are kept in 32 bits until their number is known, so that the tree is allocated
-  // once at its final size: the entries side by side, then the children of each entry.
-  struct packedSpan {
-    std::uint32_t from, to;
-  };
-  struct packedEntry {
-    packedSpan whole, comment, key, value;
-  };
-  const auto pack = [](span sp) {
-    return packedSpan{static_cast<std::uint32_t>(sp.from), static_cast<std::uint32_t>(sp.to)};
-  };
-  std::vector<packedEntry, largeAllocator<packedEntry>> entries;
+  // The entries go side by side into one block and their children into another, each written
+  // once as it is recognised.
+  enum : std::size_t { docKind, entryKind, commentKind, keyKind, valueKind };
+  static constexpr kindSpec kinds[] = {
+      {docName, 0}, {entryName, 1}, {commentName}, {keyName}, {valueName}};
+  treeMaker t(input, kinds, 2);
+  nodeBlock& entries = t.block(0);
+  nodeBlock& children = t.block(1);
   entries.reserve(s.size() / 24);  // about what an entry of a typical file takes
-  std::size_t children = 0;
+  children.reserve(s.size() / 12);
   const bool recognised = recogniser(s).document([&](const entry& e) {
-    entries.push_back({pack({e.from, e.to}), pack(e.comment), pack(e.key), pack(e.value)});
-    children += 1 + (e.comment.to > 0) + (e.value.to > 0);
+    const std::size_t first = children.size();
+    if (e.comment.to) children.push_back(t.make(commentKind, e.comment.from, e.comment.to));
+    children.push_back(t.make(keyKind, e.key.from, e.key.to));
+    if (e.value.to) children.push_back(t.make(valueKind, e.value.from, e.value.to));
+    entries.push_back(t.make(entryKind, e.from, e.to, first, children.size() - first));
   });
   if (!recognised) return std::nullopt;
-
-  treeMaker t(input, entries.size() + children);
-  std::size_t child = entries.size();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const packedEntry& e = entries[i];
-    const std::size_t first = child;
-    if (e.comment.to) t.place(child++, nodeName(commentName), e.comment.from, e.comment.to);
-    t.place(child++, nodeName(keyName), e.key.from, e.key.to);
-    if (e.value.to) t.place(child++, nodeName(valueName), e.value.from, e.value.to);
-    t.place(i, nodeName(entryName), e.whole.from, e.whole.to, first, child - first);
-  }
-  return t.finish(nodeName(docName), 0, s.size(), 0, entries.size());
+  return t.finish(t.make(docKind, 0, s.size(), 0, entries.size()));
 }
 
 }  // namespace quarn::ini::detail
