@@ -1,14 +1,17 @@
-// Measures the configuration parser and inih on the same file, one parser per process so that
+// Measures the configuration parser and inih on the same files, one parser per process so that
 // the peak resident size belongs to that parser alone.
 //
-//   iniparser_bench generate BYTES FILE   writes key = value lines, comments and blank lines,
-//                                          about a fifth of the values quoted
-//   iniparser_bench quarn|inih FILE RUNS   parses FILE RUNS times and prints
-//                                          "entries seconds-per-parse peak-heap rss-growth"
+//   iniparser_bench generate BYTES SEED FILE   writes key = value lines, comments and blank
+//                                              lines, about a fifth of the values quoted
+//   iniparser_bench quarn|inih RUNS FILE...    parses every FILE once per run and prints
+//                                              "entries seconds-per-parse peak-heap rss-growth"
 //
-// The peak heap counts every allocation made by the parse (memory_meter.cpp replaces operator new;
+// Entries are those of all files; the time per parse is that of the fastest run divided by the
+// number of files. Small inputs are measured over many different files: parsing one small file
+// again and again lets the branch predictor learn it by heart, which no real parse sees. The
+// peak heap counts every allocation made by a parse (memory_meter.cpp replaces operator new;
 // inih allocates with malloc, so its figure is 0); the resident growth is ru_maxrss after the
-// first parse minus before it, for both parsers.
+// first run minus before it, for both parsers.
 #include <fcntl.h>
 #include <ini.h>
 #include <sys/stat.h>
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,11 +50,11 @@ class fileReader : public quarn::ini::byteReader {
   int fd_;
 };
 
-int generate(std::size_t bytes, const char* path) {
+int generate(std::size_t bytes, unsigned seed, const char* path) {
   static const char* words[] = {"alpha", "beta",  "gamma", "delta", "epsilon", "zeta",
                                 "eta",   "theta", "iota",  "kappa", "lambda",  "mu",
                                 "nu",    "xi",    "pi",    "rho",   "sigma",   "omega"};
-  std::mt19937 rng(42);
+  std::mt19937 rng(seed);
   const auto word = [&] { return std::string(words[rng() % std::size(words)]); };
   std::string out;
   for (std::size_t entry = 0; out.size() < bytes; ++entry) {
@@ -89,7 +93,7 @@ long parseOnce(std::string_view parser, const char* path) {
   return doc.ok() ? static_cast<long>(doc->Nodes.size()) : -1;
 }
 
-int measure(std::string_view parser, const char* path, int runs) {
+int measure(std::string_view parser, int runs, std::span<char*> paths) {
   const long residentBefore = bench::maxResidentBytes();
   const std::size_t heapBefore = bench::liveHeap();
   bench::resetPeakHeap();
@@ -97,26 +101,35 @@ int measure(std::string_view parser, const char* path, int runs) {
   long entries = 0;
   long residentGrowth = 0;
   for (int run = 0; run < runs; ++run) {
+    entries = 0;
     const auto start = std::chrono::steady_clock::now();
-    entries = parseOnce(parser, path);
+    for (const char* path : paths) {
+      const long found = parseOnce(parser, path);
+      if (found < 0) return 1;
+      entries += found;
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     best = std::min(best, took.count());
     if (run == 0) residentGrowth = bench::maxResidentBytes() - residentBefore;
   }
-  std::printf("%ld %.9f %zu %ld\n", entries, best, bench::peakHeap() - heapBefore, residentGrowth);
-  return entries < 0;
+  std::printf("%ld %.9f %zu %ld\n", entries, best / static_cast<double>(paths.size()),
+              bench::peakHeap() - heapBefore, residentGrowth);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
-  if (argc == 4 && command == "generate")
-    return generate(std::strtoul(argv[2], nullptr, 10), argv[3]);
-  if (argc == 4 && (command == "quarn" || command == "inih")) {
-    return measure(command, argv[2], std::atoi(argv[3]));
+  if (argc == 5 && command == "generate") {
+    return generate(std::strtoul(argv[2], nullptr, 10),
+                    static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)), argv[4]);
   }
-  std::fprintf(stderr, "usage: %s generate BYTES FILE | quarn FILE RUNS | inih FILE RUNS\n",
+  if (argc >= 4 && (command == "quarn" || command == "inih")) {
+    return measure(command, std::atoi(argv[2]), std::span<char*>(argv + 3, argv + argc));
+  }
+  std::fprintf(stderr,
+               "usage: %s generate BYTES SEED FILE | quarn RUNS FILE... | inih RUNS FILE...\n",
                argv[0]);
   return 2;
 }

@@ -1,8 +1,8 @@
 // Memory for the large blocks of a parse (the character store, the entry list, the node block).
 // A parse writes each of them once, front to back, and a big input makes them megabytes long:
-// backed by 4 KiB pages, faulting them in costs more than the parse itself. Blocks of a huge page
-// or more are therefore aligned to huge pages and the kernel is asked to back them so. Private to
-// the configuration parser.
+// backed by 4 KiB pages, faulting them in costs more than the parse itself. Blocks of half a huge
+// page or more are therefore made of whole huge pages and the kernel is asked to back them so.
+// Private to the configuration parser.
 #pragma once
 
 #include <cstddef>
