@@ -1,7 +1,7 @@
 // The direct recogniser of the configuration grammar against the engine running its definition
-// table, on arbitrary bytes: wherever every character is below U+0100 the recogniser accepts
-// exactly the inputs that the engine parses, and builds the same tree, node for node, with the
-// same names and spans; where a character is wider it accepts nothing.
+// table, on arbitrary bytes: the recogniser accepts exactly the inputs that the engine parses,
+// whether their characters are kept one byte or four bytes each, and builds the same tree, node
+// for node, with the same names and spans.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -33,10 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.invalid) return 0;  // the recogniser is only asked about inputs read to their end
   const auto engine = parseWithEngine(input);
   const auto direct = recognise(input.tokens);
-  if (!input.tokens->isNarrow()) {
-    check(!direct);
-    return 0;
-  }
   check(direct.has_value() == engine.ok());
   if (direct) checkSame(*direct, *engine);
   return 0;

@@ -69,6 +69,8 @@ class tokenList {
   bool isNarrow() const { return wide_.empty(); }
   // REQUIRES: isNarrow(). Character i is the byte at i.
   std::string_view narrow() const { return narrow_; }
+  // REQUIRES: !isNarrow().
+  std::u32string_view wide() const { return wide_; }
   // The UTF-8 encoding of the characters [from, to).
   std::string text(std::size_t from, std::size_t to) const;
 
@@ -76,7 +78,8 @@ class tokenList {
   void pushWide(char32_t c);
 
   std::basic_string<char, std::char_traits<char>, detail::largeAllocator<char>> narrow_;
-  std::u32string wide_;  // empty while the store is narrow
+  std::basic_string<char32_t, std::char_traits<char32_t>, detail::largeAllocator<char32_t>>
+      wide_;  // empty while the store is narrow
 };
 
 class node;

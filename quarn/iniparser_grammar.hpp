@@ -25,7 +25,7 @@ inline constexpr std::u32string_view whitespaceChars = U" \b\f\r\t\v";
 inline constexpr std::u32string_view valueStops = U"\\\"\n=# \b\f\r\t\v";
 
 // The configuration tree of `input` as the engine builds it, or null when the recogniser does
-// not accept the input (a syntax error, a character from U+0100 up or an input too large for a
+// not accept the input (a syntax error or an input too large for a
 // tree, which it leaves to the engine).
 std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input);
 

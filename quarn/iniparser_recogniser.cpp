@@ -17,15 +17,19 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// A 256-entry membership table over the characters of a narrow store.
+// Membership of a character: a table for the characters below U+0100, and one answer for all
+// the wider ones (the grammar names none of them).
 struct charClass {
   std::array<bool, 256> in{};
+  bool wider = false;
   constexpr bool operator()(char c) const { return in[static_cast<unsigned char>(c)]; }
+  constexpr bool operator()(char32_t c) const { return c < in.size() ? in[c] : wider; }
 };
 
 constexpr charClass classOf(std::u32string_view chars, bool negated = false) {
   charClass k;
   for (auto& b : k.in) b = negated;
+  k.wider = negated;
   for (char32_t c : chars) k.in[c] = !negated;
   return k;
 }
@@ -50,9 +54,11 @@ struct entry {
   span comment, key, value;
 };
 
+// `Text` is the view of a character store: std::string_view or std::u32string_view.
+template <class Text>
 class recogniser {
  public:
-  explicit recogniser(std::string_view s) : s_(s) {}
+  explicit recogniser(Text s) : s_(s) {}
 
   // "doc": blanks, lines with blanks between them, blanks, and the end of the input. Calls
   // `f` for every entry in order; false when the input is not a configuration.
@@ -66,7 +72,9 @@ class recogniser {
   }
 
  private:
-  bool is(std::size_t at, char c) const { return at < s_.size() && s_[at] == c; }
+  bool is(std::size_t at, typename Text::value_type c) const {
+    return at < s_.size() && s_[at] == c;
+  }
 
   std::size_t blanks(std::size_t at) const {
     while (at < s_.size() && blank(s_[at])) ++at;
@@ -191,15 +199,12 @@ class recogniser {
     return npos;
   }
 
-  std::string_view s_;
+  Text s_;
   std::size_t failedBlockEnd_ = 0;
 };
 
-}  // namespace
-
-std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
-  if (!input->isNarrow() || input->size() > maxCharacters) return std::nullopt;
-  const std::string_view s = input->narrow();
+template <class Text>
+std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, Text s) {
   // The entries go side by side into one block and their children into another, each written
   // once as it is recognised.
   enum : std::size_t { docKind, entryKind, commentKind, keyKind, valueKind };
@@ -210,7 +215,7 @@ std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
   nodeBlock& children = t.block(1);
   entries.reserve(s.size() / 24);  // about what an entry of a typical file takes
   children.reserve(s.size() / 12);
-  const bool recognised = recogniser(s).document([&](const entry& e) {
+  const bool recognised = recogniser<Text>(s).document([&](const entry& e) {
     const std::size_t first = children.size();
     if (e.comment.to) children.push_back(t.make(commentKind, e.comment.from, e.comment.to));
     children.push_back(t.make(keyKind, e.key.from, e.key.to));
@@ -219,6 +224,14 @@ std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
   });
   if (!recognised) return std::nullopt;
   return t.finish(t.make(docKind, 0, s.size(), 0, entries.size()));
+}
+
+}  // namespace
+
+std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
+  if (input->size() > maxCharacters) return std::nullopt;
+  if (input->isNarrow()) return recognise(input, input->narrow());
+  return recognise(input, input->wide());
 }
 
 }  // namespace quarn::ini::detail

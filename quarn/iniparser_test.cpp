@@ -101,6 +101,9 @@ TEST(IniGrammar, Entries) {
       {"blank line of whitespace ends a comment", "# a\n \t\nk", "[key=k]"},
       {"wide characters", "k = \xe2\x82\xac \xf0\x9f\x98\x80",
        "[key=k|value=\xe2\x82\xac \xf0\x9f\x98\x80]"},
+      {"wide characters in a comment and a quoted key",
+       "# \xe6\x97\xa5\n\"\xe6\x97\xa5\" = \"\xf0\x9f\x98\x80\"",
+       "[comment=# \xe6\x97\xa5|key=\"\xe6\x97\xa5\"|value=\"\xf0\x9f\x98\x80\"]"},
       {"CR LF line ends", "# c\r\na = 1\r\nb\r\n", "[comment=# c|key=a|value=1][key=b]"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.input), c.want) << c.name;
@@ -118,6 +121,8 @@ TEST(IniGrammar, Errors) {
       {"failure on the third line", "a = 1\nb = 2\nc = x=y\n",
        "<input>:3:6:parse failed, parsing: comment-line"},
       {"backslash at the end", "k = a\\", "<input>:1:7:parse failed, parsing: value-chars"},
+      {"wide character starting a key", "a = 1\n\xe6\x97\xa5 = 1",
+       "<input>:2:1:parse failed, parsing: comment-line"},
       {"lone U+FFFD", "\xef\xbf\xbd", "invalid unicode character"},
       {"U+FFFD in a comment", "# \xef\xbf\xbd\n", "invalid unicode character"},
       {"invalid byte in a value", "k = a\xff", "invalid unicode character"},
