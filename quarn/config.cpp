@@ -24,7 +24,7 @@ class FileReader : public ini::byteReader {
 
   errors::Result<std::size_t> Read(std::span<char> buffer) override {
     if (file_.file) return readStream(buffer);
-    if (fd_ < 0 && !open()) return failure(errno);
+    if (fd_ < 0 && !open()) return failure(openFailure_);
     for (;;) {
       ssize_t n = ::read(fd_, buffer.data(), buffer.size());
       if (n >= 0) return static_cast<std::size_t>(n);
@@ -54,8 +54,11 @@ class FileReader : public ini::byteReader {
     if (file_.file->bad()) return errors::New(file_.filename + ": read error");
     return static_cast<std::size_t>(file_.file->gcount());
   }
+  // Tried once: a file that could not be opened for the size hint is not opened again.
   bool open() {
+    if (openFailure_ != 0) return false;
     fd_ = ::open(file_.filename.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) openFailure_ = errno;
     return fd_ >= 0;
   }
 
@@ -65,6 +68,7 @@ class FileReader : public ini::byteReader {
 
   quarn::file file_;
   int fd_ = -1;
+  int openFailure_ = 0;  // errno of the failed open
 };
 
 bool skippable(const errors::Error& err) {
