@@ -65,6 +65,17 @@ class tokenList {
   // REQUIRES: every byte of `ascii` is below 0x80.
   void appendASCII(std::string_view ascii);
   void reserve(std::size_t n) { narrow_.reserve(n); }
+  // REQUIRES: isNarrow(). The room reserved beyond the characters.
+  std::size_t room() const { return narrow_.capacity() - narrow_.size(); }
+  // REQUIRES: isNarrow(). Lets `fill` write into that room, a std::span<char>, and keeps as many
+  // of the bytes as it returns, each of them below 0x80.
+  template <class Fill>
+  void fillRoom(Fill&& fill) {
+    const std::size_t used = narrow_.size();
+    narrow_.resize(narrow_.capacity());
+    const std::size_t kept = fill(std::span<char>(narrow_).subspan(used));
+    narrow_.resize(used + kept);
+  }
   // Whether every character is below U+0100, so that `narrow()` holds them all.
   bool isNarrow() const { return wide_.empty(); }
   // REQUIRES: isNarrow(). Character i is the byte at i.

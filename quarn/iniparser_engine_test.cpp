@@ -138,8 +138,10 @@ TEST(IniEngine, KeywordsAreExcluded) {
 // Hands out its text a few bytes per call, then fails or ends.
 class trickleReader : public byteReader {
  public:
-  trickleReader(std::string_view text, std::size_t step, errors::Error end = {})
-      : text_(text), step_(step), end_(std::move(end)) {}
+  trickleReader(std::string_view text, std::size_t step, errors::Error end = {},
+                std::size_t sizeHint = 0)
+      : text_(text), step_(step), end_(std::move(end)), sizeHint_(sizeHint) {}
+  std::size_t SizeHint() override { return sizeHint_; }
   errors::Result<std::size_t> Read(std::span<char> buffer) override {
     if (text_.empty()) {
       if (end_) return end_;
@@ -155,6 +157,7 @@ class trickleReader : public byteReader {
   std::string_view text_;
   std::size_t step_;
   errors::Error end_;
+  std::size_t sizeHint_;
 };
 
 TEST(IniEngine, ReadsThroughByteReaderInAnyChunks) {
@@ -167,35 +170,42 @@ TEST(IniEngine, ReadsThroughByteReaderInAnyChunks) {
           sequence(5, "doc", "doc", root, {{4, zeroOrMore}}),
       },
       5, {});
-  std::string text;
-  // Long enough to cross the 4096-byte buffer with multi-byte characters at every boundary.
-  for (int i = 0; i < 3000; ++i) text += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\n";
+  // ASCII first, which a reader that tells its size fills in directly, then long enough to
+  // cross the 4096-byte buffer with multi-byte characters at every boundary.
+  std::string text(5000, 'a');
+  text += '\n';
+  for (int i = 0; i < 1000; ++i) text += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\n";
   std::string want;
   {
     runeReader r(text);
     auto result = g.parseInput(r);
     ASSERT_TRUE(result.ok()) << result.error().message();
-    EXPECT_EQ(result->Nodes.size(), 3000u);
-    EXPECT_EQ(result->Nodes[2999].Text(), "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\n");
-    EXPECT_EQ(result->To, 3000u * 4);
+    EXPECT_EQ(result->Nodes.size(), 1001u);
+    EXPECT_EQ(result->Nodes[1000].Text(), "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\n");
+    EXPECT_EQ(result->To, 5001u + 1000u * 4);
     want = describe(*result);
   }
-  for (std::size_t step : {1, 3, 4096, 5000}) {
-    trickleReader source(text, step);
-    runeReader r(source);
-    auto result = g.parseInput(r);
-    ASSERT_TRUE(result.ok()) << step << ": " << result.error().message();
-    EXPECT_EQ(describe(*result), want) << step;
+  for (std::size_t hint : {std::size_t{0}, text.size()}) {
+    for (std::size_t step : {1, 3, 4096, 5003}) {
+      trickleReader source(text, step, {}, hint);
+      runeReader r(source);
+      auto result = g.parseInput(r);
+      ASSERT_TRUE(result.ok()) << step << ", " << hint << ": " << result.error().message();
+      EXPECT_EQ(describe(*result), want) << step << ", " << hint;
+    }
   }
 }
 
 TEST(IniEngine, ReaderErrorIsReturnedUnchanged) {
   const auto failure = errors::New("disk.conf: input/output error");
-  trickleReader source("ab\ncd", 2, failure);
-  runeReader r(source);
-  auto result = lines().parseInput(r);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message(), failure.message());
+  const std::string text = "ab\ncd\n" + std::string(5000, 'x');
+  for (std::size_t hint : {std::size_t{0}, std::size_t{100000}}) {
+    trickleReader source(text, 4500, failure, hint);
+    runeReader r(source);
+    auto result = lines().parseInput(r);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message(), failure.message()) << hint;
+  }
 }
 
 TEST(IniNode, StringAndChild) {

@@ -13,6 +13,7 @@ constexpr std::size_t maxSequence = 4;
 constexpr decoded invalid{replacementCharacter, 1};
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isNonASCII(char b) { return static_cast<unsigned char>(b) >= 0x80; }
 
 }  // namespace
 
@@ -53,8 +54,8 @@ decodedText runeReader::readAll() {
   const std::size_t expected = source_ ? source_->SizeHint() : window_.size();
   out.tokens->reserve(std::min(expected, maxCharacters + 1));
   for (;;) {
-    const auto ascii = std::find_if(window_.begin(), window_.end(),
-                                    [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+    if (window_.empty() && readInto(*out.tokens)) continue;
+    const auto ascii = std::find_if(window_.begin(), window_.end(), isNonASCII);
     const auto run = static_cast<std::size_t>(ascii - window_.begin());
     out.tokens->appendASCII(window_.substr(0, run));
     window_.remove_prefix(run);
@@ -66,6 +67,27 @@ decodedText runeReader::readAll() {
     }
     out.tokens->push_back(c);
   }
+}
+
+bool runeReader::readInto(tokenList& tokens) {
+  if (!source_ || sourceDone_ || !tokens.isNarrow() || tokens.room() < bufferSize) return false;
+  bool read = false;
+  tokens.fillRoom([&](std::span<char> room) -> std::size_t {
+    auto n = source_->Read(room);
+    if (!n.ok() || *n == 0) {
+      if (!n.ok()) sourceErr_ = n.error();
+      sourceDone_ = true;
+      return 0;
+    }
+    read = true;
+    const auto got = room.first(*n);
+    const auto ascii =
+        static_cast<std::size_t>(std::find_if(got.begin(), got.end(), isNonASCII) - got.begin());
+    spill_.assign(got.begin() + static_cast<std::ptrdiff_t>(ascii), got.end());
+    return ascii;
+  });
+  window_ = spill_;
+  return read;
 }
 
 bool runeReader::readRune(char32_t& c, errors::Error& err) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "errors/errors.hpp"
@@ -54,10 +55,15 @@ class runeReader {
   bool readRune(char32_t& c, errors::Error& err);
   // Keeps the unread bytes and reads more behind them until a whole sequence may be there.
   void fill();
+  // Reads straight into the room `tokens` has left, when it is more than the buffer holds:
+  // ASCII needs no decoding, and a big input is read in a few calls. The bytes from the first
+  // one of 0x80 up on are left in `spill_` to be decoded. False when nothing was read.
+  bool readInto(tokenList& tokens);
 
   byteReader* source_ = nullptr;
   std::array<char, bufferSize> buffer_{};
-  std::string_view window_;  // unread bytes
+  std::string_view window_;  // unread bytes, in `buffer_` or in `spill_`
+  std::string spill_;
   bool sourceDone_ = false;
   errors::Error sourceErr_;
 };
