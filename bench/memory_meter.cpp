@@ -42,14 +42,3 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new(std::size_t n, std::align_val_t alignment) {
-  void* p = std::aligned_alloc(
-      static_cast<std::size_t>(alignment),
-      (n + static_cast<std::size_t>(alignment) - 1) & ~(static_cast<std::size_t>(alignment) - 1));
-  if (!p) throw std::bad_alloc();
-  live += malloc_usable_size(p);
-  peak = std::max(peak, live);
-  return p;
-}
-void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }

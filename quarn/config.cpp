@@ -1,7 +1,6 @@
 #include "quarn/config.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,13 +31,14 @@ class FileReader : public ini::byteReader {
     }
   }
 
-  // The size of a regular file; a failure to open it is left for Read to report.
+  // The size of a file that can seek, found by seeking to its end and back (fstat would cost
+  // every program a symbol version for the loader to check at start); a failure to open it is
+  // left for Read to report.
   std::size_t SizeHint() override {
-    struct stat st {};
-    if (file_.file || (fd_ < 0 && !open()) || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      return 0;
-    }
-    return static_cast<std::size_t>(st.st_size);
+    if (file_.file || (fd_ < 0 && !open())) return 0;
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end <= 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return 0;
+    return static_cast<std::size_t>(end);
   }
 
   errors::Error close() {

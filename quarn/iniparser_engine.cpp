@@ -2,8 +2,8 @@
 #include "quarn/iniparser_engine.hpp"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
-#include <unordered_map>
 
 #include "quarn/iniparser_context.hpp"
 #include "quarn/iniparser_tree.hpp"
@@ -56,7 +56,7 @@ tree makeTree(const builtNode& root, std::shared_ptr<const tokenList> tokens) {
   // block: node i of `order` goes to index i - 1, the root being the tree itself.
   std::vector<const builtNode*> order{&root};
   std::vector<kindSpec> kinds;
-  std::unordered_map<std::string_view, std::size_t> kindOf;
+  std::map<std::string_view, std::size_t> kindOf;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (kindOf.try_emplace(order[i]->name, kinds.size()).second) kinds.push_back({order[i]->name});
     for (const auto& child : order[i]->children) order.push_back(&child);
