@@ -1,9 +1,10 @@
 #include "quarn/iniparser_reader.hpp"
 
-#include "quarn/iniparser_tree.hpp"
-
 #include <algorithm>
 #include <cstring>
+
+#include "quarn/iniparser_bytes.hpp"
+#include "quarn/iniparser_tree.hpp"
 
 namespace quarn::ini::detail {
 
@@ -14,6 +15,16 @@ constexpr decoded invalid{replacementCharacter, 1};
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 bool isNonASCII(char b) { return static_cast<unsigned char>(b) >= 0x80; }
+
+// How many bytes at the front of `b` are ASCII.
+std::size_t asciiPrefix(std::string_view b) {
+#if defined(__SSE2__)
+  return bytes::find(
+      b, 0, [](bytes::block v) { return v; }, isNonASCII);
+#else
+  return static_cast<std::size_t>(std::find_if(b.begin(), b.end(), isNonASCII) - b.begin());
+#endif
+}
 
 }  // namespace
 
@@ -55,8 +66,7 @@ decodedText runeReader::readAll() {
   out.tokens->reserve(std::min(expected, maxCharacters + 1));
   for (;;) {
     if (window_.empty() && readInto(*out.tokens)) continue;
-    const auto ascii = std::find_if(window_.begin(), window_.end(), isNonASCII);
-    const auto run = static_cast<std::size_t>(ascii - window_.begin());
+    const std::size_t run = asciiPrefix(window_);
     out.tokens->appendASCII(window_.substr(0, run));
     window_.remove_prefix(run);
     char32_t c;
@@ -81,8 +91,7 @@ bool runeReader::readInto(tokenList& tokens) {
     }
     read = true;
     const auto got = room.first(*n);
-    const auto ascii =
-        static_cast<std::size_t>(std::find_if(got.begin(), got.end(), isNonASCII) - got.begin());
+    const std::size_t ascii = asciiPrefix(std::string_view(got.data(), got.size()));
     spill_.assign(got.begin() + static_cast<std::ptrdiff_t>(ascii), got.end());
     return ascii;
   });

@@ -3,11 +3,12 @@
 // and are never given back, and a choice takes its longest option. Every choice of this grammar
 // has options that begin with different characters, except the line, which is handled where it
 // is parsed. Positions are character offsets; `npos` is a failure.
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
+#include "quarn/iniparser_classes.hpp"
 #include "quarn/iniparser_grammar.hpp"
 #include "quarn/iniparser_tree.hpp"
 
@@ -16,34 +17,6 @@ namespace quarn::ini::detail {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
-
-// Membership of a character: a table for the characters below U+0100, and one answer for all
-// the wider ones (the grammar names none of them).
-struct charClass {
-  std::array<bool, 256> in{};
-  bool wider = false;
-  constexpr bool operator()(char c) const { return in[static_cast<unsigned char>(c)]; }
-  constexpr bool operator()(char32_t c) const { return c < in.size() ? in[c] : wider; }
-};
-
-constexpr charClass classOf(std::u32string_view chars, bool negated = false) {
-  charClass k;
-  for (auto& b : k.in) b = negated;
-  k.wider = negated;
-  for (char32_t c : chars) k.in[c] = !negated;
-  return k;
-}
-
-constexpr charClass withRange(charClass k, char low, char high) {
-  for (int c = low; c <= high; ++c) k.in[static_cast<std::size_t>(c)] = true;
-  return k;
-}
-
-constexpr charClass blank = classOf(whitespaceChars);
-constexpr charClass valueChar = classOf(valueStops, true);
-constexpr charClass wordStart = withRange(withRange(classOf(U"_"), 'a', 'z'), 'A', 'Z');
-constexpr charClass wordChar =
-    withRange(withRange(withRange(classOf(U"_-"), 'a', 'z'), 'A', 'Z'), '0', '9');
 
 struct span {
   std::size_t from = 0, to = 0;  // empty when absent: no node of this grammar is empty
@@ -136,11 +109,7 @@ class recogniser {
 
   // "comment-line": "#", then characters up to the newline, the blanks at its end left out.
   std::size_t commentLine(std::size_t at) const {
-    std::size_t end = at + 1;
-    for (std::size_t next = blanks(end); next < s_.size() && s_[next] != '\n'; next = blanks(end)) {
-      end = next + 1;
-    }
-    return end;
+    return withoutBlanks(at + 1, std::min(s_.find('\n', at + 1), s_.size()));
   }
 
   // "comment": comment lines, each after blanks, a newline and blanks.
@@ -155,49 +124,74 @@ class recogniser {
     }
   }
 
-  // "key": a word or a quoted text.
+  // "key": a word or a quoted text; a word is word characters and backslash escapes.
   std::size_t key(std::size_t at) const {
     if (at >= s_.size()) return npos;
     if (s_[at] == '"') return quoted(at);
     if (!wordStart(s_[at])) return npos;
-    return escaped(at + 1, wordChar);
+    for (at = wordEnd(at + 1); isEscape(at); at = wordEnd(at + 2)) {
+    }
+    return at;
   }
 
-  // "value": a quoted text, or value-chars runs with blanks between them.
+  // "value": a quoted text, or value-chars runs (value characters and backslash escapes) with
+  // blanks between them. Up to a value end, every character is a value character or a blank,
+  // so the runs end at the last character that is no blank.
   std::size_t value(std::size_t at) const {
     if (is(at, '"')) return quoted(at);
-    std::size_t end = escaped(at, valueChar);
-    if (end == at) return npos;
-    for (;;) {
-      const std::size_t next = blanks(end);
-      const std::size_t runEnd = escaped(next, valueChar);
-      if (runEnd == next) return end;
-      end = runEnd;
+    std::size_t end = at;
+    for (std::size_t from = at;; end = from = from + 2) {
+      from = valueEndFrom(from);
+      end = std::max(end, withoutBlanks(end, from));
+      if (!isEscape(from)) break;
     }
-  }
-
-  // Characters of class `k` and backslash escapes of any one character, as many as there are.
-  std::size_t escaped(std::size_t at, const charClass& k) const {
-    for (;;) {
-      if (at < s_.size() && k(s_[at])) {
-        ++at;
-      } else if (is(at, '\\') && at + 1 < s_.size()) {
-        at += 2;
-      } else {
-        return at;
-      }
-    }
+    return end == at ? npos : end;
   }
 
   // "quoted": a double quote, characters and backslash escapes, a double quote.
   // REQUIRES: a double quote at `at`.
   std::size_t quoted(std::size_t at) const {
-    for (++at; at < s_.size(); ++at) {
-      if (s_[at] == '"') return at + 1;
-      if (s_[at] == '\\' && ++at == s_.size()) break;
+    for (at = quotedEndFrom(at + 1); isEscape(at); at = quotedEndFrom(at + 2)) {
     }
-    return npos;
+    return is(at, '"') ? at + 1 : npos;
   }
+
+  // Whether a backslash at `at` escapes a character.
+  bool isEscape(std::size_t at) const { return at + 1 < s_.size() && s_[at] == '\\'; }
+
+  // [from, to) without the blanks at its end.
+  std::size_t withoutBlanks(std::size_t from, std::size_t to) const {
+    while (to > from && blank(s_[to - 1])) --to;
+    return to;
+  }
+
+  // The first position from `at` on that holds a value end, a quoted end or no word character,
+  // or the end.
+  std::size_t valueEndFrom(std::size_t at) const {
+#if defined(__SSE2__)
+    if constexpr (narrow) return bytes::valueEndFrom(s_, at);
+#endif
+    return findIn(at, valueEnd);
+  }
+  std::size_t quotedEndFrom(std::size_t at) const {
+#if defined(__SSE2__)
+    if constexpr (narrow) return bytes::quotedEndFrom(s_, at);
+#endif
+    return findIn(at, quotedEnd);
+  }
+  std::size_t wordEnd(std::size_t at) const {
+#if defined(__SSE2__)
+    if constexpr (narrow) return bytes::wordEnd(s_, at);
+#endif
+    while (at < s_.size() && wordChar(s_[at])) ++at;
+    return at;
+  }
+  std::size_t findIn(std::size_t at, const charClass& k) const {
+    while (at < s_.size() && !k(s_[at])) ++at;
+    return at;
+  }
+
+  static constexpr bool narrow = std::is_same_v<Text, std::string_view>;
 
   Text s_;
   std::size_t failedBlockEnd_ = 0;
