@@ -3,6 +3,7 @@
 // and are never given back, and a choice takes its longest option. Every choice of this grammar
 // has options that begin with different characters, except the line, which is handled where it
 // is parsed. Positions are character offsets; `npos` is a failure.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>

@@ -109,6 +109,28 @@ TEST(IniGrammar, Entries) {
   for (const auto& c : cases) EXPECT_EQ(run(c.input), c.want) << c.name;
 }
 
+// Tokens are searched sixteen bytes at a time: every length up to a few blocks, with escapes,
+// stops and trailing blanks on both sides of a block boundary, must give the engine's tree.
+TEST(IniGrammar, TokensOfEveryLengthAroundBlockBoundaries) {
+  for (std::size_t n = 1; n <= 40; ++n) {
+    const std::string word(n, 'w'), text(n, 'v');
+    const std::string half = text.substr(0, n / 2), rest = text.substr(n / 2);
+    const std::string inputs[] = {
+        word + " = " + text + "\n",
+        word + "\\ " + word + " = " + half + "\\=" + rest + "  # " + text + "   \n",
+        "k = " + half + " \t " + rest + "\\",
+        "k = \"" + half + "\\\"" + rest + "\" " + word,
+        "k = \"" + text + "\\",
+        "# " + text + " \t\n" + word + "=" + text + "#" + word,
+        "k = " + text + "=" + word,
+    };
+    for (const auto& input : inputs) {
+      const std::string got = run(input);
+      EXPECT_EQ(got.rfind("engine differs", 0), std::string::npos) << n << ": " << got;
+    }
+  }
+}
+
 TEST(IniGrammar, Errors) {
   const testCase cases[] = {
       {"= inside unquoted value", "key = a=b", "<input>:1:8:parse failed, parsing: comment-line"},
