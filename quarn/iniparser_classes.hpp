@@ -1,20 +1,14 @@
 // The character classes of the configuration grammar as the recogniser tests them, and searches
-// for the end of a token in text held one byte per character, sixteen bytes at a time where the
-// processor has SSE2: a loop over single bytes mispredicts the branch that ends it once per
-// token, which costs more than the rest of recognising a configuration. Private to the
-// configuration parser.
+// for the end of a token in text held one byte per character. Private to the configuration
+// parser.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <string_view>
 
+#include "quarn/iniparser_bytes.hpp"
 #include "quarn/iniparser_grammar.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace quarn::ini::detail {
 
@@ -53,38 +47,6 @@ inline constexpr charClass quotedEnd = classOf(U"\\\"");
 namespace bytes {
 
 #if defined(__SSE2__)
-using block = __m128i;
-
-inline block equal(block v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
-
-// The bytes from `low` to `high`, compared unsigned.
-inline block within(block v, char low, char high) {
-  const block shifted = _mm_sub_epi8(v, _mm_set1_epi8(low));
-  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(high - low))),
-                        shifted);
-}
-
-// The first position from `at` on that `found` marks (as 0xFF bytes) or that is in `k`, or
-// s.size(); `found` and `k` describe the same class.
-template <class Found>
-std::size_t find(std::string_view s, std::size_t at, Found found, const charClass& k) {
-  for (; at + sizeof(block) <= s.size(); at += sizeof(block)) {
-    const block v = _mm_loadu_si128(reinterpret_cast<const block*>(s.data() + at));
-    if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(found(v)))) {
-      return at + static_cast<std::size_t>(std::countr_zero(marks));
-    }
-  }
-  while (at < s.size() && !k(s[at])) ++at;
-  return at;
-}
-
-inline constexpr charClass notWord = [] {
-  charClass k = wordChar;
-  for (auto& b : k.in) b = !b;
-  k.wider = !k.wider;
-  return k;
-}();
-
 inline std::size_t wordEnd(std::string_view s, std::size_t at) {
   return find(
       s, at,
@@ -94,7 +56,7 @@ inline std::size_t wordEnd(std::string_view s, std::size_t at) {
                                         _mm_or_si128(equal(v, '_'), equal(v, '-')));
         return _mm_andnot_si128(word, _mm_set1_epi8(-1));
       },
-      notWord);
+      [](char c) { return !wordChar(c); });
 }
 
 inline std::size_t valueEndFrom(std::string_view s, std::size_t at) {
