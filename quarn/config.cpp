@@ -37,7 +37,11 @@ class FileReader : public ini::byteReader {
   std::size_t SizeHint() override {
     if (file_.file || (fd_ < 0 && !open())) return 0;
     const off_t end = ::lseek(fd_, 0, SEEK_END);
-    if (end <= 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return 0;
+    if (end < 0) return 0;  // not a file that can seek, nothing moved
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+      (void)close();  // Read opens it again, from the start
+      return 0;
+    }
     return static_cast<std::size_t>(end);
   }
 

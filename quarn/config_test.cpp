@@ -1,10 +1,12 @@
 #include "quarn/config.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace confs {
 struct WithConfig {
@@ -58,6 +60,25 @@ TEST_F(ReadConfig, OptionalFilesThatDoNotExistAreSkipped) {
   auto got = readConfig(cmd_, {}, conf);
   ASSERT_TRUE(got.ok()) << got.error().message();
   EXPECT_EQ(got->values, (Values{{"port", {"9000"}}}));
+}
+
+TEST_F(ReadConfig, FilesAreReadWholeWhetherTheyCanSeekOrNot) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += "tag = value-" + std::to_string(i) + "\n";
+  write("big", content);  // sized up front and read straight into memory
+  auto big = readConfig(cmd_, {}, source("big"));
+  ASSERT_TRUE(big.ok()) << big.error().message();
+  ASSERT_EQ(big->values.at("tag").size(), 20000u);
+  EXPECT_EQ(big->values.at("tag").back(), "value-19999");
+
+  // A pipe has no size to tell.
+  const std::string pipe = (dir_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << content; });
+  auto piped = readConfig(cmd_, {}, source("pipe"));
+  writer.join();
+  ASSERT_TRUE(piped.ok()) << piped.error().message();
+  EXPECT_EQ(piped->values, big->values);
 }
 
 TEST_F(ReadConfig, LaterMembersReplaceAndBareKeysDiscard) {

@@ -180,7 +180,7 @@ inline const node* nodeList::end() const { return begin() + size_; }
 inline const node& nodeList::operator[](std::size_t i) const { return begin()[i]; }
 
 namespace detail {
-// Nodes are copied, never destroyed one by one: their blocks are only freed.
+// Nodes side by side, in memory for big blocks.
 using nodeBlock = std::vector<node, largeAllocator<node>>;
 }  // namespace detail
 

@@ -16,7 +16,8 @@ namespace quarn::ini::detail {
 // The most characters an input of a tree may have: node offsets are 32 bits wide.
 inline constexpr std::size_t maxCharacters = UINT32_MAX;
 
-// A kind of node as a grammar declares it: its name, and which block holds the children.
+// A kind of node as a grammar declares it: its name, whose characters outlive every tree made
+// with it (grammars name nodes with literals), and which block holds the children.
 struct kindSpec {
   std::string_view name;
   std::size_t childBlock = 0;
