@@ -1,5 +1,7 @@
 // Character reading for the parsing engine: UTF-8 decoding over a byte reader buffered through
 // 4096 bytes, or directly over text already in memory, into the character store of a parse.
+// ASCII from a byte reader goes straight into the store when the store has room for more than
+// the buffer holds.
 //
 // Invalid byte sequences (stray continuation bytes, overlong forms, surrogates, values beyond
 // U+10FFFF, sequences cut short) read as U+FFFD, one byte at a time. A read failure is reported
