@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "bench/memory_meter.hpp"
-#include "quarn/iniparser.hpp"
+#include "iniparser/iniparser.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "quarn/iniparser.hpp"
+#include "iniparser/iniparser.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "quarn/iniparser.hpp"
-#include "quarn/iniparser_reader.hpp"
+#include "iniparser/iniparser.hpp"
+#include "iniparser/reader.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "quarn/iniparser.hpp"
-#include "quarn/iniparser_grammar.hpp"
-#include "quarn/iniparser_reader.hpp"
+#include "iniparser/iniparser.hpp"
+#include "iniparser/grammar.hpp"
+#include "iniparser/reader.hpp"
 
 namespace {
 

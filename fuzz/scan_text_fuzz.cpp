@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "quarn/scan_text.hpp"
+#include "quarn/scan/text.hpp"
 
 namespace {
 

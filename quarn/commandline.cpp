@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "quarn/scan_text.hpp"
+#include "quarn/scan/text.hpp"
 #include "quarn/utf8.hpp"
 
 namespace quarn::detail {

@@ -8,7 +8,7 @@
 
 #include "quarn/casing.hpp"
 #include "quarn/fields.hpp"
-#include "quarn/iniparser.hpp"
+#include "iniparser/iniparser.hpp"
 
 namespace quarn::detail {
 

@@ -13,7 +13,7 @@
 #include "quarn/config.hpp"
 #include "quarn/env.hpp"
 #include "quarn/fields.hpp"
-#include "quarn/help.hpp"
+#include "quarn/help/help.hpp"
 #include "quarn/input.hpp"
 #include "quarn/output.hpp"
 

@@ -1,6 +1,6 @@
 #include "quarn/exec.hpp"
 
-#include "quarn/help.hpp"
+#include "quarn/help/help.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "quarn/config_source.hpp"
 #include "quarn/fields.hpp"
-#include "quarn/scan.hpp"
+#include "quarn/scan/scan.hpp"
 
 namespace quarn::detail {
 

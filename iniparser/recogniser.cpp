@@ -1,0 +1,232 @@
+// The direct recogniser of the configuration grammar. Each function below follows one
+// definition of the table (named in its comment) with the engine's rules: items repeat greedily
+// and are never given back, and a choice takes its longest option. Every choice of this grammar
+// has options that begin with different characters, except the line, which is handled where it
+// is parsed. Positions are character offsets; `npos` is a failure.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "iniparser/classes.hpp"
+#include "iniparser/grammar.hpp"
+#include "iniparser/tree.hpp"
+
+namespace quarn::ini::detail {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+struct span {
+  std::size_t from = 0, to = 0;  // empty when absent: no node of this grammar is empty
+};
+
+struct entry {
+  std::size_t from, to;
+  span comment, key, value;
+};
+
+// `Text` is the view of a character store: std::string_view or std::u32string_view.
+template <class Text>
+class recogniser {
+ public:
+  explicit recogniser(Text s) : s_(s) {}
+
+  // "doc": blanks, lines with blanks between them, blanks, and the end of the input. Calls
+  // `f` for every entry in order; false when the input is not a configuration.
+  template <class F>
+  bool document(F&& f) {
+    for (std::size_t at = blanks(0); at < s_.size(); at = blanks(at)) {
+      at = line(at, f);
+      if (at == npos) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool is(std::size_t at, typename Text::value_type c) const {
+    return at < s_.size() && s_[at] == c;
+  }
+
+  std::size_t blanks(std::size_t at) const {
+    while (at < s_.size() && blank(s_[at])) ++at;
+    return at;
+  }
+
+  // Choice 61: an entry, a comment line or a newline. At "#" both an entry (with an attached
+  // comment) and a comment line may match; the entry holds the comment line and more, so it is
+  // the longer whenever it matches.
+  template <class F>
+  std::size_t line(std::size_t at, F& f) {
+    if (s_[at] == '\n') return at + 1;
+    entry e{};
+    if (keyVal(at, e)) {
+      f(e);
+      return e.to;
+    }
+    return s_[at] == '#' ? commentLine(at) : npos;
+  }
+
+  // "key-val": optionally a comment, blanks and a newline, then blanks, a key, blanks,
+  // optionally "=" with blanks and an optional value, blanks, an optional comment line.
+  bool keyVal(std::size_t at, entry& e) {
+    e.from = at;
+    if (s_[at] == '#') {
+      // Every line of a comment block ends the block at the same place, so a block that is no
+      // entry's comment is none for any of its lines: remembered to keep the scan linear.
+      if (at < failedBlockEnd_) return false;
+      const std::size_t end = comment(at);
+      const std::size_t nl = blanks(end);
+      if (!is(nl, '\n')) {
+        failedBlockEnd_ = end;
+        return false;
+      }
+      e.comment = {at, end};
+      at = nl + 1;
+    }
+    at = blanks(at);
+    const std::size_t keyEnd = key(at);
+    if (keyEnd == npos) {
+      if (e.comment.to) failedBlockEnd_ = e.comment.to;
+      return false;
+    }
+    e.key = {at, keyEnd};
+    at = blanks(keyEnd);
+    if (is(at, '=')) {
+      at = blanks(at + 1);
+      const std::size_t valueEnd = value(at);
+      if (valueEnd != npos) {
+        e.value = {at, valueEnd};
+        at = valueEnd;
+      }
+    }
+    at = blanks(at);
+    if (is(at, '#')) at = commentLine(at);
+    e.to = at;
+    return true;
+  }
+
+  // "comment-line": "#", then characters up to the newline, the blanks at its end left out.
+  std::size_t commentLine(std::size_t at) const {
+    return withoutBlanks(at + 1, std::min(s_.find('\n', at + 1), s_.size()));
+  }
+
+  // "comment": comment lines, each after blanks, a newline and blanks.
+  std::size_t comment(std::size_t at) const {
+    std::size_t end = commentLine(at);
+    for (;;) {
+      const std::size_t nl = blanks(end);
+      if (!is(nl, '\n')) return end;
+      const std::size_t next = blanks(nl + 1);
+      if (!is(next, '#')) return end;
+      end = commentLine(next);
+    }
+  }
+
+  // "key": a word or a quoted text; a word is word characters and backslash escapes.
+  std::size_t key(std::size_t at) const {
+    if (at >= s_.size()) return npos;
+    if (s_[at] == '"') return quoted(at);
+    if (!wordStart(s_[at])) return npos;
+    for (at = wordEnd(at + 1); isEscape(at); at = wordEnd(at + 2)) {
+    }
+    return at;
+  }
+
+  // "value": a quoted text, or value-chars runs (value characters and backslash escapes) with
+  // blanks between them. Up to a value end, every character is a value character or a blank,
+  // so the runs end at the last character that is no blank.
+  std::size_t value(std::size_t at) const {
+    if (is(at, '"')) return quoted(at);
+    std::size_t end = at;
+    for (std::size_t from = at;; end = from = from + 2) {
+      from = valueEndFrom(from);
+      end = std::max(end, withoutBlanks(end, from));
+      if (!isEscape(from)) break;
+    }
+    return end == at ? npos : end;
+  }
+
+  // "quoted": a double quote, characters and backslash escapes, a double quote.
+  // REQUIRES: a double quote at `at`.
+  std::size_t quoted(std::size_t at) const {
+    for (at = quotedEndFrom(at + 1); isEscape(at); at = quotedEndFrom(at + 2)) {
+    }
+    return is(at, '"') ? at + 1 : npos;
+  }
+
+  // Whether a backslash at `at` escapes a character.
+  bool isEscape(std::size_t at) const { return at + 1 < s_.size() && s_[at] == '\\'; }
+
+  // [from, to) without the blanks at its end.
+  std::size_t withoutBlanks(std::size_t from, std::size_t to) const {
+    while (to > from && blank(s_[to - 1])) --to;
+    return to;
+  }
+
+  // The first position from `at` on that holds a value end, a quoted end or no word character,
+  // or the end.
+  std::size_t valueEndFrom(std::size_t at) const {
+#if defined(__SSE2__)
+    if constexpr (narrow) return bytes::valueEndFrom(s_, at);
+#endif
+    return findIn(at, valueEnd);
+  }
+  std::size_t quotedEndFrom(std::size_t at) const {
+#if defined(__SSE2__)
+    if constexpr (narrow) return bytes::quotedEndFrom(s_, at);
+#endif
+    return findIn(at, quotedEnd);
+  }
+  std::size_t wordEnd(std::size_t at) const {
+#if defined(__SSE2__)
+    if constexpr (narrow) return bytes::wordEnd(s_, at);
+#endif
+    while (at < s_.size() && wordChar(s_[at])) ++at;
+    return at;
+  }
+  std::size_t findIn(std::size_t at, const charClass& k) const {
+    while (at < s_.size() && !k(s_[at])) ++at;
+    return at;
+  }
+
+  static constexpr bool narrow = std::is_same_v<Text, std::string_view>;
+
+  Text s_;
+  std::size_t failedBlockEnd_ = 0;
+};
+
+template <class Text>
+std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, Text s) {
+  // The entries go side by side into one block and their children into another, each written
+  // once as it is recognised.
+  enum : std::size_t { docKind, entryKind, commentKind, keyKind, valueKind };
+  static constexpr kindSpec kinds[] = {
+      {docName, 0}, {entryName, 1}, {commentName}, {keyName}, {valueName}};
+  treeMaker t(input, kinds, 2);
+  nodeBlock& entries = t.block(0);
+  nodeBlock& children = t.block(1);
+  entries.reserve(s.size() / 24);  // about what an entry of a typical file takes
+  children.reserve(s.size() / 12);
+  const bool recognised = recogniser<Text>(s).document([&](const entry& e) {
+    const std::size_t first = children.size();
+    if (e.comment.to) children.push_back(t.make(commentKind, e.comment.from, e.comment.to));
+    children.push_back(t.make(keyKind, e.key.from, e.key.to));
+    if (e.value.to) children.push_back(t.make(valueKind, e.value.from, e.value.to));
+    entries.push_back(t.make(entryKind, e.from, e.to, first, children.size() - first));
+  });
+  if (!recognised) return std::nullopt;
+  return t.finish(t.make(docKind, 0, s.size(), 0, entries.size()));
+}
+
+}  // namespace
+
+std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
+  if (input->size() > maxCharacters) return std::nullopt;
+  if (input->isNarrow()) return recognise(input, input->narrow());
+  return recognise(input, input->wide());
+}
+
+}  // namespace quarn::ini::detail
