@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -18,6 +19,8 @@
 namespace quarn::tools::detail {
 
 namespace {
+
+constexpr auto npos = std::string_view::npos;
 
 // "%s; %w": the context and the cause's message, the cause reachable.
 errors::Error withCause(std::string context, const errors::Error& cause) {
@@ -50,6 +53,44 @@ class StickyWriter {
   errors::Error error_;
 };
 
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters the go command admits in an import path element: ASCII letters, digits and
+// "-._~+". An element is not empty and neither starts nor ends with a dot.
+bool isPathElement(std::string_view element) {
+  if (element.empty() || element.front() == '.' || element.back() == '.') return false;
+  return std::all_of(element.begin(), element.end(), [](char c) {
+    return isAsciiLetter(c) || isAsciiDigit(c) || std::string_view("-._~+").find(c) != npos;
+  });
+}
+
+bool isImportPath(std::string_view path) {
+  for (;;) {
+    auto slash = path.find('/');
+    if (!isPathElement(path.substr(0, slash))) return false;
+    if (slash == npos) return true;
+    path.remove_prefix(slash + 1);
+  }
+}
+
+// An ASCII Go identifier: a letter or "_", then letters, digits and "_".
+bool isIdentifier(std::string_view name) {
+  if (name.empty() || isAsciiDigit(name.front())) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'; });
+}
+
+// Identifiers joined by single dots, such as mathx.Type.Method.
+bool isQualifiedName(std::string_view name) {
+  for (;;) {
+    auto dot = name.find('.');
+    if (!isIdentifier(name.substr(0, dot))) return false;
+    if (dot == npos) return true;
+    name.remove_prefix(dot + 1);
+  }
+}
+
 Fd createFile(const std::string& path) {
   return Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
@@ -62,6 +103,10 @@ errors::Result<FunctionName> splitFunction(std::string_view function) {
   auto slash = function.rfind('/');
   std::string_view prefix = slash == std::string_view::npos ? "" : function.substr(0, slash);
   std::string_view final = slash == std::string_view::npos ? function : function.substr(slash + 1);
+  // Both parts end up in generated Go source: only texts that cannot change its meaning pass.
+  if ((slash != std::string_view::npos && !isImportPath(prefix)) || !isQualifiedName(final)) {
+    return errors::New("function cannot be identified");
+  }
   auto dot = final.find('.');
   if (dot == std::string_view::npos) {
     if (prefix.find('/') != std::string_view::npos) {
@@ -70,7 +115,7 @@ errors::Result<FunctionName> splitFunction(std::string_view function) {
     return FunctionName{"", std::string(final)};
   }
   std::string pkg(prefix);
-  if (!pkg.empty() || slash != std::string_view::npos) pkg += '/';
+  if (!pkg.empty()) pkg += '/';
   pkg += final.substr(0, dot);
   return FunctionName{std::move(pkg), std::string(final)};
 }

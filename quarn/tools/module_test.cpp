@@ -76,9 +76,30 @@ TEST(SplitFunction, ImportPathAndExpression) {
       {"example.com/m/v2.F", "example.com/m/v2", "v2.F", ""},
       {"Main", "", "Main", ""},
       {"a/Main", "", "Main", ""},
-      {"/x.F", "/x", "x.F", ""},
+      {"gopkg.in/yaml.v3.Marshal", "gopkg.in/yaml", "yaml.v3.Marshal", ""},
+      {"example.com/a-b_c~d+e/x_1.F_2", "example.com/a-b_c~d+e/x_1", "x_1.F_2", ""},
       {"a/b/Main", "", "", "function cannot be identified"},
-      {"", "", "", ""},
+      // Nothing but path elements and identifiers reaches the generated source.
+      {"", "", "", "function cannot be identified"},
+      {"lib.test/blk.Shout); panic(\"injected\"", "", "", "function cannot be identified"},
+      {"fmt.Println(1)", "", "", "function cannot be identified"},
+      {"a\"b/x.F", "", "", "function cannot be identified"},
+      {"a b/x.F", "", "", "function cannot be identified"},
+      {"strings.To Upper", "", "", "function cannot be identified"},
+      {"/x.F", "", "", "function cannot be identified"},
+      {"a//x.F", "", "", "function cannot be identified"},
+      {"a/./x.F", "", "", "function cannot be identified"},
+      {".a/x.F", "", "", "function cannot be identified"},
+      {"x/", "", "", "function cannot be identified"},
+      {"x.", "", "", "function cannot be identified"},
+      {".F", "", "", "function cannot be identified"},
+      {"x..F", "", "", "function cannot be identified"},
+      {"x.1F", "", "", "function cannot be identified"},
+      {"x.F\n", "", "", "function cannot be identified"},
+      {std::string("x.F\0", 4), "", "", "function cannot be identified"},
+      {"gr\xc3\xb6\xc3\x9f"
+       "e/x.F",
+       "", "", "function cannot be identified"},
   };
   for (const auto& c : cases) {
     auto name = splitFunction(c.function);

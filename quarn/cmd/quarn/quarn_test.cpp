@@ -106,6 +106,9 @@ TEST_F(ToolTest, FailuresExitWithStatusOne) {
        {"exec", "pkg.Func", "--verbose"},
        "option not supported: --verbose\nShow help:\nquarn exec help\n"},
       {"unidentified function", {"a/b/Main"}, "function cannot be identified\n"},
+      {"code in the function text",
+       {"lib.test/blk.Shout); panic(\"injected\""},
+       "function cannot be identified\n"},
   };
   for (const auto& c : cases) {
     auto run = tool(c.args);
@@ -113,6 +116,7 @@ TEST_F(ToolTest, FailuresExitWithStatusOne) {
     EXPECT_EQ(run.err, c.err) << c.name;
   }
   EXPECT_TRUE(go.calls().empty());
+  EXPECT_FALSE(fs::exists(home() / ".quarn"));
   ScopedEnv noGo("PATH", (tmp.path() / "empty").string());
   auto run = tool({"strings.ToUpper"});
   EXPECT_EQ(run.error.message(), "exit status 1");

@@ -19,8 +19,10 @@ struct FunctionName {
 };
 
 // Splits "some/lib/mathx.Sum" into "some/lib/mathx" and "mathx.Sum". Fails with "function cannot
-// be identified" for a text whose last element has no dot but which has more than one element
-// before it.
+// be identified" unless the text is an import path of valid elements, a "/" and dot-separated
+// ASCII Go identifiers (or those identifiers alone), and for a text whose last element has no
+// dot but which has more than one element before it. Whatever passes is safe to paste into Go
+// source.
 errors::Result<FunctionName> splitFunction(std::string_view function);
 
 // Whether `importPath` names a standard-library package: the go command tells them by a first
