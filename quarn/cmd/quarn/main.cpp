@@ -3,7 +3,7 @@
 #include "quarn/quarn.hpp"
 #include "quarn/tools/tools.hpp"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace quarn;
   // The named functions carry their run-time names, under which the built-in documentation
   // entries of this program are registered.
@@ -12,5 +12,6 @@ int main() {
                       Command("manpages", reflect::named<&tools::Man>()),
                       Command("markdown", reflect::named<&tools::Markdown>()),
                       Default(Command("exec", reflect::named<&tools::Exec>())));
-  Exec(std::move(tree), Etc(), UserConfig());
+  // The argument list comes from main, not from the platform: /proc need not be mounted.
+  Exec(argc, argv, std::move(tree), Etc(), UserConfig());
 }
