@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "quarn/tools/internal/child.hpp"
+#include "quarn/tools/internal/lock.hpp"
 #include "quarn/tools/internal/module.hpp"
 #include "quarn/tools/internal/system.hpp"
 #include "quarn/tools/internal/workdir.hpp"
@@ -45,9 +48,50 @@ errors::Error removeTree(const fs::path& dir) {
   return {};
 }
 
-// Steps that run inside the function directory `dir`, from the module file to go run.
-errors::Error buildAndRun(const FunctionName& name, const std::string& hash, const fs::path& dir,
-                          const std::string& startDir, const reflect::Variadic<std::string>& args) {
+// The directory a run prepares, locked against other tool processes preparing it at once.
+struct FunctionDirectory {
+  fs::path path;
+  FileLock lock;
+};
+
+errors::Error makeDirectories(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec)
+    return errors::Wrap(pathError("mkdir", dir.string(), ec), "failed to ensure cache directory");
+  return {};
+}
+
+// R/H, locked through the file R/H.lock beside it: the lock outlives a purge of the directory,
+// so every process waits on the same file.
+errors::Result<FunctionDirectory> cachedDirectory(const ExecOptions& o, const std::string& hash) {
+  fs::path dir = cacheRoot(o) / hash;
+  if (auto e = makeDirectories(dir.parent_path())) return e;
+  auto lock = FileLock::acquire(dir.string() + ".lock");
+  if (!lock.ok()) return errors::Wrap(lock.error(), "failed to lock cache directory");
+  if (o.PurgeCache) {
+    if (auto e = removeTree(dir)) return e;
+  }
+  if (auto e = makeDirectories(dir)) return e;
+  return FunctionDirectory{std::move(dir), std::move(lock).value()};
+}
+
+// A fresh R/tmp/H.XXXXXX of this run alone, so throw-away runs of one function never remove
+// each other's directory; nothing else uses it, so it needs no lock.
+errors::Result<FunctionDirectory> throwAwayDirectory(const fs::path& root,
+                                                     const std::string& hash) {
+  fs::path parent = root / "tmp";
+  if (auto e = makeDirectories(parent)) return e;
+  std::string path = (parent / (hash + ".XXXXXX")).string();
+  if (::mkdtemp(path.data()) == nullptr) {
+    return errors::Wrap(pathError("mkdir", path, errno), "failed to ensure cache directory");
+  }
+  return FunctionDirectory{fs::path(path), FileLock()};
+}
+
+// Steps that run inside the function directory `dir`, from the module file to the main file.
+errors::Error prepare(const FunctionName& name, const std::string& hash, const fs::path& dir,
+                      const std::string& startDir) {
   std::string moduleFile = (dir / "go.mod").string();
   if (auto gomod = findGomod(startDir)) {
     if (auto e = copyFile(moduleFile, *gomod)) return e;
@@ -72,6 +116,10 @@ errors::Error buildAndRun(const FunctionName& name, const std::string& hash, con
       return errors::Wrap(e, "failed to create temporary go file");
     }
   }
+  return {};
+}
+
+errors::Error run(const fs::path& dir, const reflect::Variadic<std::string>& args) {
   std::vector<std::string> runArgs{dir.string()};
   runArgs.insert(runArgs.end(), args.begin(), args.end());
   return execc(&std::cin, std::cout, std::cerr, "go run", runArgs, {});
@@ -84,24 +132,21 @@ errors::Error Exec(const ExecOptions& o, const std::string& function,
   auto name = splitFunction(function);
   if (!name.ok()) return name.error();
   std::string hash = functionHash(function);
-  fs::path dir = o.NoCache ? cacheRoot(o) / "tmp" / hash : cacheRoot(o) / hash;
-  if (o.NoCache || o.PurgeCache) {
-    if (auto e = removeTree(dir)) return e;
-  }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec)
-    return errors::Wrap(pathError("mkdir", dir.string(), ec), "failed to ensure cache directory");
+  auto dir = o.NoCache ? throwAwayDirectory(cacheRoot(o), hash) : cachedDirectory(o, hash);
+  if (!dir.ok()) return dir.error();
   auto startDir = currentDirectory();
   if (!startDir.ok()) return errors::Wrap(startDir.error(), "error identifying current directory");
   {
     RestoreDirectory restore(*startDir);
-    if (auto e = changeDirectory(dir.string())) {
+    if (auto e = changeDirectory(dir->path.string())) {
       return errors::Wrap(e, "failed to switch to temporary directory");
     }
-    if (auto e = buildAndRun(*name, hash, dir, *startDir, args)) return e;
+    if (auto e = prepare(*name, hash, dir->path, *startDir)) return e;
+    // Runs of the function share the prepared directory; only preparing it takes turns.
+    dir->lock = FileLock();
+    if (auto e = run(dir->path, args)) return e;
   }
-  if (o.NoCache) return removeTree(dir);
+  if (o.NoCache) return removeTree(dir->path);
   return {};
 }
 

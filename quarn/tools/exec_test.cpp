@@ -128,14 +128,13 @@ TEST_F(ExecTest, CacheOptionsChooseAndCleanTheDirectory) {
   struct Case {
     const char* name;
     ExecOptions o;
-    fs::path dir;  // where the module is made
-    bool removed;  // gone after the run
+    fs::path dir;  // where the module is made; with no cache, its name before a unique suffix
   } cases[] = {
-      {"default", {}, home / hash, false},
-      {"purge", {.PurgeCache = true}, home / hash, false},
-      {"no cache", {.NoCache = true}, home / "tmp" / hash, true},
-      {"cache dir", {.CacheDir = (tmp.path() / "c").string()}, tmp.path() / "c" / hash, false},
-      {"relative cache dir", {.CacheDir = "rel"}, start() / "rel" / hash, false},
+      {"default", {}, home / hash},
+      {"purge", {.PurgeCache = true}, home / hash},
+      {"no cache", {.NoCache = true}, home / "tmp" / hash},
+      {"cache dir", {.CacheDir = (tmp.path() / "c").string()}, tmp.path() / "c" / hash},
+      {"relative cache dir", {.CacheDir = "rel"}, start() / "rel" / hash},
   };
   for (const auto& c : cases) {
     // Both directories look like earlier runs, module file included.
@@ -147,11 +146,19 @@ TEST_F(ExecTest, CacheOptionsChooseAndCleanTheDirectory) {
     ASSERT_FALSE(run(c.o, function)) << c.name;
     auto calls = go.calls();
     ASSERT_GT(calls.size(), before) << c.name;
-    EXPECT_EQ(calls[before].dir, c.dir.string()) << c.name;
-    EXPECT_EQ(calls.back().args, (Texts{"run", c.dir.string()})) << c.name;
-    EXPECT_EQ(fs::exists(c.dir), !c.removed) << c.name;
+    fs::path used = calls[before].dir;
+    if (c.o.NoCache) {
+      // A directory of its own, removed after the run; the one without suffix stays untouched.
+      EXPECT_EQ(used.parent_path(), c.dir.parent_path()) << c.name;
+      EXPECT_TRUE(used.filename().string().starts_with(hash + ".")) << used;
+      EXPECT_FALSE(fs::exists(used)) << c.name;
+      EXPECT_TRUE(fs::exists(c.dir / "marker")) << c.name;
+    } else {
+      EXPECT_EQ(used, c.dir) << c.name;
+      EXPECT_EQ(fs::exists(c.dir / "marker"), !c.o.PurgeCache) << c.name;
+    }
+    EXPECT_EQ(calls.back().args, (Texts{"run", used.string()})) << c.name;
     bool fresh = c.o.PurgeCache || c.o.NoCache;
-    EXPECT_EQ(fs::exists(c.dir / "marker"), !fresh) << c.name;
     EXPECT_EQ(calls[before].args[0] == "mod", fresh) << c.name;
     EXPECT_EQ(fs::exists(home / hash / "marker"), !c.o.PurgeCache) << c.name;
   }
@@ -189,8 +196,7 @@ TEST_F(ExecTest, FailuresNameTheirStepAndShowGoOutput) {
        [](FakeGo&) {},
        {.CacheDir = "/dev/null"},
        "strings.ToUpper",
-       "failed to ensure cache directory: mkdir /dev/null/" +
-           detail::functionHash("strings.ToUpper") + ": Not a directory",
+       "failed to ensure cache directory: mkdir /dev/null: Not a directory",
        ""},
   };
   for (const auto& c : cases) {
@@ -202,8 +208,13 @@ TEST_F(ExecTest, FailuresNameTheirStepAndShowGoOutput) {
     EXPECT_EQ(e.message(), c.message) << c.name;
   }
   // A failed run leaves its throw-away directory for inspection.
+  auto throwAway = tmp.path() / "home" / ".quarn" / "tmp";
+  ASSERT_TRUE(fs::is_directory(throwAway));
+  auto left = fs::directory_iterator(throwAway);
+  ASSERT_NE(left, fs::directory_iterator());
   EXPECT_TRUE(
-      fs::exists(tmp.path() / "home" / ".quarn" / "tmp" / detail::functionHash("strings.ToUpper")));
+      left->path().filename().string().starts_with(detail::functionHash("strings.ToUpper") + "."))
+      << left->path();
 }
 
 TEST_F(ExecTest, MissingGoCommand) {

@@ -91,9 +91,47 @@ bool isQualifiedName(std::string_view name) {
   }
 }
 
-Fd createFile(const std::string& path) {
-  return Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-}
+// A file written under a temporary name beside its destination and renamed over it only when
+// complete, so a reader (another tool process, or a later run after a kill) sees the old file
+// or the new one, never a part. The temporary name does not end in ".go": the go command would
+// take it for a source file of the module. Dropped without `commit`, it removes itself.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(std::string path)
+      : path_(std::move(path)),
+        temporary_(path_ + "." + std::to_string(::getpid()) + ".tmp"),
+        fd_(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+        writer_(fd_.get(), path_) {
+    if (!fd_.valid()) openError_ = pathError("open", path_, errno);
+  }
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile() {
+    fd_.close();
+    if (!committed_) ::unlink(temporary_.c_str());
+  }
+
+  // The error of creating the file; empty when it is open.
+  const errors::Error& openError() const { return openError_; }
+  StickyWriter& writer() { return writer_; }
+
+  // Puts the written file in place, unless a write failed.
+  [[nodiscard]] errors::Error commit() {
+    if (writer_.error()) return writer_.error();
+    if (::close(fd_.release()) != 0) return pathError("write", path_, errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return pathError("rename", path_, errno);
+    committed_ = true;
+    return {};
+  }
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  Fd fd_;
+  StickyWriter writer_;
+  errors::Error openError_;
+  bool committed_ = false;
+};
 
 }  // namespace
 
@@ -148,11 +186,8 @@ std::optional<std::string> findGomod(std::string_view wd) {
 errors::Error copyFile(const std::string& dst, const std::string& src) {
   Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.valid()) return withCause("failed to open file: " + src, pathError("open", src, errno));
-  Fd out = createFile(dst);
-  if (!out.valid()) {
-    return withCause("failed to create file: " + dst, pathError("open", dst, errno));
-  }
-  StickyWriter writer(out.get(), dst);
+  ReplacementFile out(dst);
+  if (out.openError()) return withCause("failed to create file: " + dst, out.openError());
   std::array<char, 64 * 1024> buffer;
   for (;;) {
     ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
@@ -160,17 +195,18 @@ errors::Error copyFile(const std::string& dst, const std::string& src) {
     if (n < 0) {
       return withCause("failed to copy file " + src + " to " + dst, pathError("read", src, errno));
     }
-    if (n == 0) return {};
-    writer.write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    if (writer.error())
-      return withCause("failed to copy file " + src + " to " + dst, writer.error());
+    if (n == 0) break;
+    out.writer().write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    if (out.writer().error()) break;
   }
+  if (auto e = out.commit()) return withCause("failed to copy file " + src + " to " + dst, e);
+  return {};
 }
 
 errors::Error printFile(const std::string& fn, std::string_view pkg, std::string_view expression) {
-  Fd file = createFile(fn);
-  if (!file.valid()) return pathError("open", fn, errno);
-  StickyWriter writer(file.get(), fn);
+  ReplacementFile file(fn);
+  if (file.openError()) return file.openError();
+  StickyWriter& writer = file.writer();
   writer.write("package main\n");
   if (!pkg.empty()) {
     writer.write("import \"");
@@ -185,7 +221,7 @@ errors::Error printFile(const std::string& fn, std::string_view pkg, std::string
   writer.write(expression);
   writer.write(")\n");
   writer.write("}");
-  return writer.error();
+  return file.commit();
 }
 
 }  // namespace quarn::tools::detail

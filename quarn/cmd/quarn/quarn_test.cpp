@@ -38,6 +38,12 @@ class ToolTest : public ::testing::Test {
     auto calls = go.calls();
     return calls.empty() ? Texts{} : calls.back().args;
   }
+  // The same, with a throw-away directory's unique suffix cut off its name.
+  Texts lastRunWithoutSuffix() const {
+    Texts args = lastRun();
+    if (args.size() > 1) args[1].erase(args[1].rfind('.'));
+    return args;
+  }
 
   TempDir tmp;
   FakeGo go;
@@ -147,7 +153,10 @@ TEST_F(ToolTest, CacheOptionsFromConfigurationEnvironmentAndCommandLine) {
   for (const auto& c : cases) {
     auto run = tool(c.args, c.env);
     EXPECT_FALSE(run.error) << c.name << ": " << run.error.message() << run.err;
-    EXPECT_EQ(lastRun(), (Texts{"run", dirOf(c.root, f).string()})) << c.name;
+    bool noCache = c.root.filename() == "tmp";
+    EXPECT_EQ(noCache ? lastRunWithoutSuffix() : lastRun(),
+              (Texts{"run", dirOf(c.root, f).string()}))
+        << c.name;
   }
 }
 
@@ -159,7 +168,7 @@ TEST_F(ToolTest, ACopyUnderAnotherNameTakesItsOwnNameAndVariables) {
   auto run = tool({"exec", "help"}, {}, copy.string());
   EXPECT_TRUE(hasLine(run.out, "qn exec [options ...] function args...")) << run.out;
   run = tool({f}, {"QN_NO_CACHE=1"}, copy.string());
-  EXPECT_EQ(lastRun(), (Texts{"run", dirOf(home() / ".quarn" / "tmp", f).string()}));
+  EXPECT_EQ(lastRunWithoutSuffix(), (Texts{"run", dirOf(home() / ".quarn" / "tmp", f).string()}));
   run = tool({f}, {"QUARN_NO_CACHE=1"}, copy.string());
   EXPECT_EQ(lastRun(), (Texts{"run", dirOf(home() / ".quarn", f).string()}));
 }

@@ -41,11 +41,13 @@ std::string moduleName(std::string_view hash);
 // The nearest go.mod file at or above the absolute directory `wd`, walking lexical parents.
 std::optional<std::string> findGomod(std::string_view wd);
 
-// Copies `src` to `dst`, creating or truncating `dst` (mode 0666 before the umask).
+// Copies `src` to `dst` (mode 0666 before the umask). `dst` is replaced in one step once the
+// copy is complete: readers see the old file or the new one, never a part.
 [[nodiscard]] errors::Error copyFile(const std::string& dst, const std::string& src);
 
 // Writes the main file that hands `expression` to the framework; `pkg` is imported unless
-// empty. The file ends with the closing brace, without a line end.
+// empty. The file ends with the closing brace, without a line end, and is put in place in one
+// step as `copyFile` does.
 [[nodiscard]] errors::Error printFile(const std::string& fn, std::string_view pkg,
                                       std::string_view expression);
 

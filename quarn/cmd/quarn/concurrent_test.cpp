@@ -1,0 +1,122 @@
+// Several tool processes running one function at once, against a stand-in go command that
+// behaves like the real one where runs can collide: "go mod init" refuses an existing go.mod,
+// "go get" needs a module declaration and rewrites go.mod, and "go run" needs a complete main
+// file. Each step takes a little time, so unguarded runs overlap.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "quarn/tools/internal/child.hpp"
+#include "quarn/tools/internal/testsupport.hpp"
+
+namespace quarn::tools {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+using Texts = std::vector<std::string>;
+
+const char* const strictGo = R"sh(#!/bin/sh
+fail() { echo "go: $*" >&2; exit 1; }
+case "$1" in
+mod)
+  [ -e go.mod ] && fail "go.mod already exists"
+  printf 'module ' > go.mod
+  sleep 0.02
+  printf '%s\n' "$3" >> go.mod ;;
+get)
+  grep -q '^module ' go.mod || fail "no module declaration in go.mod"
+  sleep 0.02
+  # The real command replaces go.mod under a lock of its own; a rename does the same here.
+  { cat go.mod; printf 'require %s v1.0.0\n' "$2"; } > go.mod.$$
+  mv go.mod.$$ go.mod ;;
+run)
+  cd "$2" || fail "no directory $2"
+  grep -q '^module ' go.mod || fail "no module declaration in go.mod"
+  for f in *.go; do [ "$(tail -c 1 "$f")" = "}" ] || fail "$f: unexpected EOF"; done
+  echo ran ;;
+esac
+)sh";
+
+// Starts `count` tools at once with the same arguments; prints each one's output and status.
+const char* const together = R"sh(
+tool=$1; count=$2; shift 2
+i=0
+while [ $i -lt $count ]; do
+  "$tool" "$@" > out.$i 2>&1 &
+  eval "pid$i=$!"
+  i=$((i + 1))
+done
+i=0
+while [ $i -lt $count ]; do
+  eval "wait \$pid$i"
+  echo "run $i: status $? $(cat out.$i)"
+  i=$((i + 1))
+done
+)sh";
+
+class ConcurrentRuns : public ::testing::Test {
+ protected:
+  ConcurrentRuns() {
+    writeFile(tmp.path() / "bin" / "go", strictGo);
+    fs::permissions(tmp.path() / "bin" / "go", fs::perms::owner_all);
+    fs::create_directories(tmp.path() / "work");
+  }
+
+  // The report of `count` simultaneous runs of the tool with `args`.
+  std::string runTogether(int count, const Texts& args) {
+    Texts shellArgs{"-c", together, "sh", QUARN_TOOL, std::to_string(count)};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    const char* path = std::getenv("PATH");
+    Texts env{"HOME=" + (tmp.path() / "home").string(),
+              "PATH=" + (tmp.path() / "bin").string() + ":" + (path ? path : "")};
+    std::ostringstream out, err;
+    auto e = detail::execc(nullptr, out, err, "sh", shellArgs, env);
+    EXPECT_FALSE(e) << e.message() << err.str();
+    return out.str();
+  }
+
+  static std::string allRan(int count) {
+    std::string report;
+    for (int i = 0; i < count; ++i) report += "run " + std::to_string(i) + ": status 0 ran\n";
+    return report;
+  }
+
+  TempDir tmp;
+};
+
+TEST_F(ConcurrentRuns, EightColdRunsOfOneFunctionAllSucceed) {
+  const fs::path root = tmp.path() / "cache";
+  struct Case {
+    const char* name;
+    Texts options;
+  } cases[] = {
+      {"cached", {}},
+      {"no cache", {"--no-cache"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root);
+    Texts args = c.options;
+    for (const char* a : {"--cache-dir", root.c_str(), "example.com/lib/shout.Shout"}) {
+      args.push_back(a);
+    }
+    EXPECT_EQ(runTogether(8, args), allRan(8)) << c.name;
+    if (c.options == Texts{"--no-cache"}) {
+      // Every throw-away directory went after its own successful run, and only its own.
+      EXPECT_TRUE(fs::is_empty(root / "tmp")) << c.name;
+    }
+  }
+}
+
+TEST_F(ConcurrentRuns, AMainFileCutShortIsNeverLeftForLaterRuns) {
+  // A kill between writing and renaming leaves at most a temporary file, which go run ignores.
+  const fs::path root = tmp.path() / "cache";
+  Texts args{"--cache-dir", root.string(), "example.com/lib/shout.Shout"};
+  EXPECT_EQ(runTogether(1, args), allRan(1));
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace quarn::tools
