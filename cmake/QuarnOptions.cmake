@@ -16,14 +16,26 @@ if(QUARN_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 install(TARGETS quarn_build_options EXPORT quarnTargets)
 
-# quarn_library(NAME SOURCES... DEPS ...): one library target exported as quarn::NAME.
+# Every installed header lives under one folder of the prefix's include directory, so that the
+# libraries' short folder names (errors, reflect, ...) cannot clash with other packages.
+include(GNUInstallDirs)
+set(QUARN_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
+
+# quarn_library(NAME SOURCES... HEADERS... DEPS... PRIVATE_DEPS...): one library target
+# exported as quarn::NAME. HEADERS are its public headers, the only ones installed; they keep
+# their path from the source root under the package's include directory, so installed and
+# in-tree includes read the same. Headers left out of HEADERS are private to the build.
 function(quarn_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(quarn_${name} ${ARG_SOURCES})
   add_library(quarn::${name} ALIAS quarn_${name})
   set_target_properties(quarn_${name} PROPERTIES EXPORT_NAME ${name} OUTPUT_NAME quarn_${name})
   target_include_directories(quarn_${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-                                                  $<INSTALL_INTERFACE:include>)
+                                                  $<INSTALL_INTERFACE:${QUARN_INSTALL_INCLUDEDIR}>)
+  if(ARG_HEADERS)
+    target_sources(quarn_${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}
+                                        FILES ${ARG_HEADERS})
+  endif()
   target_link_libraries(quarn_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS}
                                              $<BUILD_INTERFACE:quarn_build_options>)
   set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARIES quarn_${name})

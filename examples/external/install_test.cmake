@@ -1,5 +1,6 @@
 # Builds and installs quarn into a fresh prefix, then builds the external example against the
-# installed package and runs it and the installed tool.
+# installed package and runs it and the installed tool, and compiles every installed header
+# on its own.
 #   cmake -DSOURCE=<quarn source> -DWORK=<scratch dir> -DGENERATOR=<generator> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -21,7 +22,7 @@ file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/quarn -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
     -DQUARN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=${prefix})
-run(${CMAKE_COMMAND} --build ${WORK}/quarn)
+run(${CMAKE_COMMAND} --build ${WORK}/quarn --parallel 8)
 run(${CMAKE_COMMAND} --install ${WORK}/quarn)
 
 run(${CMAKE_COMMAND} -S ${SOURCE}/examples/external -B ${WORK}/external -G ${GENERATOR}
@@ -29,6 +30,15 @@ run(${CMAKE_COMMAND} -S ${SOURCE}/examples/external -B ${WORK}/external -G ${GEN
 run(${CMAKE_COMMAND} --build ${WORK}/external)
 run(${WORK}/external/hello --shout world)
 expect_equal("${out}" "HELLO, world\n" "external program")
+
+# The prefix's include directory gains one folder only, and no internal or test header is in it.
+file(GLOB top_level RELATIVE ${prefix}/include ${prefix}/include/*)
+expect_equal("${top_level}" "quarn" "folders under include")
+file(GLOB_RECURSE private_headers ${prefix}/include/*internal* ${prefix}/include/*test*)
+expect_equal("${private_headers}" "" "internal or test headers installed")
+run(${CMAKE_COMMAND} -S ${SOURCE}/examples/external/headers -B ${WORK}/headers -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix})
+run(${CMAKE_COMMAND} --build ${WORK}/headers)
 
 run(${prefix}/bin/quarn exec help)
 string(FIND "${out}" "quarn exec [options ...] function args..." found)
