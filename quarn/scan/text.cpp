@@ -15,6 +15,8 @@ struct BasedDigits {
 };
 
 BasedDigits selectBase(std::string_view s) {
+  // Zero alone is its own decimal digit, not an octal prefix without digits.
+  if (s == "0") return {s, 10};
   if (s.starts_with("0b")) return {s.substr(2), 2};
   if (s.starts_with("0x")) return {s.substr(2), 16};
   if (s.starts_with("0")) return {s.substr(1), 8};

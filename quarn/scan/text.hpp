@@ -2,11 +2,11 @@
 // configuration entries become booleans and numbers.
 //
 // Booleans are exactly twelve literals, case-sensitive. Integers choose their base by a lower-case
-// prefix (0b, 0x, or a leading 0 for octal), may carry a sign after the prefix, and must fit the
-// bit width of the target, 8 * byteSize; unsigned targets refuse every sign. Floats are decimal
-// or hexadecimal (the latter with a mandatory p exponent), may separate digits with single
-// underscores, and accept inf, infinity and nan words; the value is the nearest one of the
-// target width, ties to even, and values beyond its largest finite value are refused.
+// prefix (0b, 0x, or a leading 0 for octal; "0" alone is zero), may carry a sign after the prefix,
+// and must fit the bit width of the target, 8 * byteSize; unsigned targets refuse every sign.
+// Floats are decimal or hexadecimal (the latter with a mandatory p exponent), may separate digits
+// with single underscores, and accept inf, infinity and nan words; the value is the nearest one
+// of the target width, ties to even, and values beyond its largest finite value are refused.
 //
 // Nothing here trims: blanks anywhere make a text invalid. The canScan predicates answer the
 // same question as the parse functions without building an error message.
