@@ -1,8 +1,8 @@
 // Arbitrary environments through the environment reader: the input cut at NUL bytes, the first
 // piece the program name, the others the entries. Checks what the reader promises: every kept
 // variable's name converts to the prefix, "-" and its option name, and every variable yields at
-// least one text. The whole input as one value must split identically after re-escaping, and
-// case conversion must be idempotent.
+// least one text, exactly one for an option that takes one value. The whole input as one value must
+// split identically after re-escaping, and case conversion must be idempotent.
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -34,7 +34,15 @@ std::string joinEscaped(const std::vector<std::string>& texts) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto pieces = splitAtNul(data, size);
   const std::string& appName = pieces.front();
-  auto env = readEnv(appName, std::span(pieces).subspan(1));
+  auto entries = std::span(pieces).subspan(1);
+  // Every option a list, so that every value goes through the splitter; a single-value option
+  // keeps its value whole.
+  std::vector<Field> fields;
+  for (const auto& [option, texts] : readEnv(appName, entries, {}).values) {
+    if (texts.size() != 1) std::abort();
+    fields.push_back({.name = option, .acceptsMultiple = true});
+  }
+  auto env = readEnv(appName, entries, fields);
 
   auto prefix = kebabCase(appName);
   if (kebabCase(prefix) != prefix) std::abort();

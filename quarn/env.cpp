@@ -1,5 +1,7 @@
 #include "quarn/env.hpp"
 
+#include <algorithm>
+
 #include "quarn/casing.hpp"
 
 namespace quarn::detail {
@@ -19,9 +21,15 @@ bool mayStartWith(std::string_view name, char first) {
   return c == static_cast<unsigned char>(first);
 }
 
+bool acceptsMultiple(std::span<const Field> fields, std::string_view option) {
+  return std::any_of(fields.begin(), fields.end(),
+                     [&](const Field& f) { return f.name == option && f.acceptsMultiple; });
+}
+
 }  // namespace
 
-Env readEnv(std::string_view appName, std::span<const std::string> input) {
+Env readEnv(std::string_view appName, std::span<const std::string> input,
+            std::span<const Field> fields) {
   Env env;
   auto prefix = kebabCase(appName);
   for (std::string_view entry : input) {
@@ -36,7 +44,10 @@ Env readEnv(std::string_view appName, std::span<const std::string> input) {
     }
     auto option = converted.substr(prefix.size() + 1);
     env.originalNames.insert_or_assign(option, std::string(name));
-    env.values.insert_or_assign(std::move(option), splitEnvValue(entry.substr(equals + 1)));
+    auto value = entry.substr(equals + 1);
+    env.values.insert_or_assign(option, acceptsMultiple(fields, option)
+                                            ? splitEnvValue(value)
+                                            : std::vector{std::string(value)});
   }
   return env;
 }

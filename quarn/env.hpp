@@ -2,9 +2,10 @@
 //
 // A variable belongs to the program when its name, in kebab case, is the program's name in
 // kebab case, "-" and an option name; it does not matter whether the option exists, unknown
-// names are left for validation to ignore. A value is a ":"-separated list in which a backslash
-// takes the next character literally. A later variable with the same option name replaces an
-// earlier one.
+// names are left for validation to ignore. The value of an option that accepts several values is
+// a ":"-separated list in which a backslash takes the next character literally; every other
+// variable's value is one text, exactly as it stands (a URL keeps its colons). A later variable
+// with the same option name replaces an earlier one.
 #pragma once
 
 #include <map>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "quarn/fields.hpp"
 
 namespace quarn::detail {
 
@@ -25,8 +28,10 @@ struct Env {
   bool operator==(const Env&) const = default;
 };
 
-// Reads the variables of `input` (entries "NAME=value") that carry the prefix of `appName`.
-Env readEnv(std::string_view appName, std::span<const std::string> input);
+// Reads the variables of `input` (entries "NAME=value") that carry the prefix of `appName`;
+// `fields` are the option fields of the command being run, which decide what is split.
+Env readEnv(std::string_view appName, std::span<const std::string> input,
+            std::span<const Field> fields);
 
 // The list of texts in one variable's value: ":" separates, a backslash escapes the next
 // character (a trailing backslash is dropped); an empty value is one empty text.

@@ -33,6 +33,12 @@ TEST(Env, SplitEnvValue) {
 }
 
 TEST(Env, ReadEnv) {
+  // Only the list options split their values.
+  const quarn::detail::Field fields[] = {
+      {.name = "list", .acceptsMultiple = true},
+      {.name = "foo", .acceptsMultiple = true},
+      {.name = "url"},
+  };
   struct Case {
     std::string appName;
     Strings input;
@@ -47,9 +53,13 @@ TEST(Env, ReadEnv) {
          {"cache-dir", "MyTool_CacheDir"}}}},
       // The program name is converted too.
       {"MyTool",
-       {"my-tool-name=", "MY_TOOL_NAME2=\\:"},
-       {{{"name", {""}}, {"name-2", {":"}}},
-        {{"name", "my-tool-name"}, {"name-2", "MY_TOOL_NAME2"}}}},
+       {"my-tool-name=", "MY_TOOL_LIST=\\:"},
+       {{{"name", {""}}, {"list", {":"}}}, {{"name", "my-tool-name"}, {"list", "MY_TOOL_LIST"}}}},
+      // A single-value option, or a name that is no option, takes the value whole.
+      {"my-tool",
+       {"MY_TOOL_URL=http://example.org:8080/a\\:b", "MY_TOOL_OTHER=a:b", "MY_TOOL_LIST=a::"},
+       {{{"url", {"http://example.org:8080/a\\:b"}}, {"other", {"a:b"}}, {"list", {"a", "", ""}}},
+        {{"url", "MY_TOOL_URL"}, {"other", "MY_TOOL_OTHER"}, {"list", "MY_TOOL_LIST"}}}},
       // Exactly the program's name, nothing after the separator, other programs, no "=".
       {"my-tool",
        {"MY_TOOL=1", "MY_TOOL_=1", "MY_TOOLX_Y=1", "MY_TOOLS_Y=1", "OTHER_FOO=1", "MY_TOOL_FOO",
@@ -68,7 +78,7 @@ TEST(Env, ReadEnv) {
       {"my-tool", {" MY_TOOL_FOO =v"}, {{{"foo", {"v"}}}, {{"foo", " MY_TOOL_FOO "}}}},
   };
   for (const auto& c : cases) {
-    auto env = readEnv(c.appName, c.input);
+    auto env = readEnv(c.appName, c.input, fields);
     EXPECT_EQ(env.values, c.expected.values) << testing::PrintToString(c.input);
     EXPECT_EQ(env.originalNames, c.expected.originalNames) << testing::PrintToString(c.input);
   }

@@ -68,7 +68,6 @@ class Run {
   }
 
   void run(const Cmd& tree, const std::vector<std::string>& env, std::vector<std::string> args) {
-    Env e = readEnv(tree.name, env);
     // The program path goes; the arguments themselves are moved on, never copied.
     if (!args.empty()) args.erase(args.begin());
     Selection s = selectCommand(tree, std::move(args));
@@ -76,6 +75,8 @@ class Run {
     if (!s.cmd.impl.hasValue()) return failWithHint("subcommand not specified", s);
 
     const std::vector<Field> options = optionFields(s.cmd);
+    // Read once the command is known: its fields decide which values are lists.
+    Env e = readEnv(tree.name, env, options);
     CommandLine cl = readArgs(boolOptions(boolFieldNames(options), s.cmd.shortForms), s.rest);
     if (hasHelpOption(hasFieldNamed(options, "help"), s.cmd.shortForms, cl.options)) {
       return help(s);
