@@ -16,6 +16,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "quarn/tools/internal/signals.hpp"
 #include "quarn/tools/internal/system.hpp"
 
 extern "C" char** environ;
@@ -25,6 +26,8 @@ namespace quarn::tools::detail {
 namespace {
 
 constexpr std::size_t chunkSize = 64 * 1024;
+// How often, in milliseconds, a child whose pipes are served is checked for having stopped.
+constexpr int tickInterval = 100;
 
 std::string_view variableName(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
@@ -96,8 +99,10 @@ class Pump {
   Fd output;  // read end of the child's standard output, when piped
   Fd error;   // read end of the child's standard error, when piped
 
-  // Moves data until the child has closed its output pipes and its input is fed or refused.
-  void run() {
+  // Moves data until the child has closed its output pipes and its input is fed or refused,
+  // calling `tick` at least every `tickInterval` meanwhile.
+  template <class Tick>
+  void run(Tick tick) {
     if (input.valid()) ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
     std::array<char, chunkSize> buffer;
     while (input.valid() || output.valid() || error.valid()) {
@@ -107,7 +112,9 @@ class Pump {
         if (fd->valid())
           fds[count++] = pollfd{fd->get(), static_cast<short>(fd == &input ? POLLOUT : POLLIN), 0};
       }
-      if (::poll(fds.data(), count, -1) < 0) {
+      int ready = ::poll(fds.data(), count, tickInterval);
+      tick();
+      if (ready < 0) {
         if (errno == EINTR) continue;
         break;
       }
@@ -162,6 +169,41 @@ std::string signalName(int signal) {
   return name;
 }
 
+// The child's end, seen through waitpid; a stop of the child suspends the tool with it.
+class Child {
+ public:
+  Child(pid_t pid, TerminalHandoff& terminal) : pid_(pid), terminal_(terminal) {}
+
+  // Whether the child has ended; with `block`, waits until it has.
+  bool ended(bool block) {
+    while (!ended_) {
+      pid_t r = ::waitpid(pid_, &status_, WUNTRACED | (block ? 0 : WNOHANG));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        waitError_ = errno;
+        ended_ = true;
+      } else if (r == 0) {
+        return false;
+      } else if (WIFSTOPPED(status_)) {
+        terminal_.suspend();
+        if (!block) return false;
+      } else {
+        ended_ = true;
+      }
+    }
+    return true;
+  }
+  int status() const { return status_; }
+  int waitError() const { return waitError_; }
+
+ private:
+  pid_t pid_;
+  TerminalHandoff& terminal_;
+  int status_ = 0;
+  int waitError_ = 0;
+  bool ended_ = false;
+};
+
 errors::Error exitError(int status) {
   if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 0) return {};
@@ -186,6 +228,24 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   out.push_back(nullptr);
   return out;
 }
+
+// The child's process group and its starting signal mask.
+class SpawnAttributes {
+ public:
+  explicit SpawnAttributes(const sigset_t& mask) {
+    posix_spawnattr_init(&attributes_);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setsigmask(&attributes_, &mask);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
 
 class FileActions {
  public:
@@ -254,24 +314,29 @@ errors::Error execc(std::istream* in, std::ostream& out, std::ostream& err,
   flushOwnStreams();
   auto argvp = pointers(argv);
   auto envpp = pointers(envp);
+  ForwardedSignals signals;
+  SpawnAttributes attributes(signals.childMask());
   pid_t pid = 0;
-  int code =
-      ::posix_spawnp(&pid, argv[0].c_str(), actions.get(), nullptr, argvp.data(), envpp.data());
+  int code = ::posix_spawnp(&pid, argv[0].c_str(), actions.get(), attributes.get(), argvp.data(),
+                            envpp.data());
   // The child holds its own copies now; keeping these open would hide its end of file.
   childInput.close();
   childOutput.close();
   childError.close();
   if (code != 0) return startError(code, argv[0]);
+  signals.forwardTo(pid);
 
+  TerminalHandoff terminal(pid);
+  Child child(pid, terminal);
   {
     SigpipeBlocked guard;
-    pump.run();
+    pump.run([&] { child.ended(false); });
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return errors::FromErrno(errno, "failed to wait for " + argv[0]);
+  child.ended(true);
+  if (child.waitError() != 0) {
+    return errors::FromErrno(child.waitError(), "failed to wait for " + argv[0]);
   }
-  return exitError(status);
+  return exitError(child.status());
 }
 
 errors::Error execInternal(std::string_view command, std::span<const std::string> args) {

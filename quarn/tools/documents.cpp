@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "quarn/tools/internal/child.hpp"
+#include "quarn/tools/internal/signals.hpp"
 #include "quarn/tools/tools.hpp"
 
 namespace quarn::tools {
@@ -14,6 +15,7 @@ namespace {
 // build diagnostics as much as the program's, so it is shown only when the run failed.
 errors::Error execCommandDir(std::ostream& out, const std::string& commandDir,
                              const std::vector<std::string>& env) {
+  detail::SignalExit signalExit;
   std::ostringstream err;
   auto e = detail::execc(nullptr, out, err, "go run", std::vector{commandDir}, env);
   if (e) std::cerr << err.str() << std::flush;

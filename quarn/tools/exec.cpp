@@ -11,6 +11,7 @@
 #include "quarn/tools/internal/child.hpp"
 #include "quarn/tools/internal/lock.hpp"
 #include "quarn/tools/internal/module.hpp"
+#include "quarn/tools/internal/signals.hpp"
 #include "quarn/tools/internal/system.hpp"
 #include "quarn/tools/internal/workdir.hpp"
 #include "quarn/tools/tools.hpp"
@@ -129,6 +130,7 @@ errors::Error run(const fs::path& dir, const reflect::Variadic<std::string>& arg
 
 errors::Error Exec(const ExecOptions& o, const std::string& function,
                    const reflect::Variadic<std::string>& args) {
+  SignalExit signalExit;
   auto name = splitFunction(function);
   if (!name.ok()) return name.error();
   std::string hash = functionHash(function);
