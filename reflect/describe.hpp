@@ -9,6 +9,11 @@
 // records without fields; enumerations are named types of their underlying kind; reflect::Any,
 // errors::Error, std::istream and std::ostream are interfaces; function pointers and
 // std::function are functions; void* is the unsafe pointer.
+//
+// A function returning errors::Result<T> has two results, T and error, as if it returned the
+// pair. A function parameter, public member or public base whose class (behind any pointer,
+// list, array or map layers) is neither described nor of the mapping above fails to compile,
+// naming the class: it could never be filled from options or arguments.
 #pragma once
 
 #include <array>
@@ -55,6 +60,14 @@ template <class... A>
 struct isTuple<std::tuple<A...>> : std::true_type {};
 template <class A, class B>
 struct isTuple<std::pair<A, B>> : std::true_type {};
+
+// errors::Result<T> as a function result: two results, the value and the error.
+template <class T>
+struct resultTraits : std::false_type {};
+template <class T>
+struct resultTraits<errors::Result<T>> : std::true_type {
+  using valueType = T;
+};
 
 template <class T>
 struct pointerTraits : std::false_type {};
@@ -144,28 +157,69 @@ struct signature<std::function<R(A...)>> : std::true_type {
 };
 
 template <class T>
+struct canonical {
+  using type = T;
+};
+template <class T>
+struct canonical<Variadic<T>> {
+  using type = std::vector<T>;
+};
+
+// Whether T, with its pointer, list, array and map layers removed, is something the framework
+// can fill or print for what it is: every non-class type, a class of the kind mapping or a
+// class described with Boost.Describe.
+template <class T>
+constexpr bool describedOrMapped =
+    !std::is_class_v<T> || boost::describe::has_describe_members<T>::value ||
+    std::is_same_v<T, std::string> || isComplexType<T>::value || signature<T>::value ||
+    std::is_same_v<T, Any> || std::is_same_v<T, errors::Error> || std::is_same_v<T, std::istream> ||
+    std::is_same_v<T, std::ostream>;
+
+// Parameters, public fields and public bases of any other class would silently give no options
+// or arguments, so they do not compile. The check looks through the layers so that the failed
+// assertion names the innermost class itself.
+template <class T>
+constexpr void requireDescribedOrMapped() {
+  using U = typename canonical<std::remove_cvref_t<T>>::type;
+  if constexpr (pointerTraits<U>::value) {
+    requireDescribedOrMapped<typename pointerTraits<U>::element>();
+  } else if constexpr (listTraits<U>::value) {
+    requireDescribedOrMapped<typename listTraits<U>::element>();
+  } else if constexpr (arrayTraits<U>::value) {
+    requireDescribedOrMapped<typename arrayTraits<U>::element>();
+  } else if constexpr (mapTraits<U>::value) {
+    requireDescribedOrMapped<typename mapTraits<U>::key>();
+    requireDescribedOrMapped<typename mapTraits<U>::element>();
+  } else {
+    static_assert(describedOrMapped<U>,
+                  "reflect: this class is neither described with BOOST_DESCRIBE_STRUCT (or "
+                  "BOOST_DESCRIBE_CLASS) nor a type the framework knows, so as a parameter or "
+                  "public field it could give no options or arguments");
+  }
+}
+
+template <class T>
 struct hasString {
   static constexpr bool value = requires(const T& t) {
     { t.String() } -> std::convertible_to<std::string>;
   };
 };
 
+// Whether a C++ integer type has a signed kind. char32_t holds a code point, the int32 kind,
+// although C++ makes it unsigned; char8_t and char16_t keep their unsigned kinds.
+template <class T>
+constexpr bool hasSignedKind = std::is_signed_v<T> || std::is_same_v<T, char32_t>;
+
 // The integer kind of a C++ integer type.
 template <class T>
 constexpr Kind integerKind() {
   if constexpr (std::is_same_v<T, bool>)
     return Kind::Bool;
-  else if constexpr (std::is_same_v<T, char32_t>)
-    return Kind::Int32;
-  else if constexpr (std::is_same_v<T, char16_t>)
-    return Kind::Uint16;
-  else if constexpr (std::is_same_v<T, char8_t>)
-    return Kind::Uint8;
   else if constexpr (std::is_same_v<T, int>)
     return Kind::Int;
   else if constexpr (std::is_same_v<T, unsigned>)
     return Kind::Uint;
-  else if constexpr (std::is_signed_v<T>) {
+  else if constexpr (hasSignedKind<T>) {
     return sizeof(T) == 1   ? Kind::Int8
            : sizeof(T) == 2 ? Kind::Int16
            : sizeof(T) == 4 ? Kind::Int32
@@ -209,8 +263,12 @@ void describeInteger(Type& t) {
   if constexpr (std::is_same_v<U, bool>) {
     t.getBool = [](const void* p) { return static_cast<bool>(*static_cast<const T*>(p)); };
     t.setBool = [](void* p, bool v) { *static_cast<T*>(p) = static_cast<T>(v); };
-  } else if constexpr (std::is_signed_v<U>) {
-    t.getInt = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); };
+  } else if constexpr (hasSignedKind<U>) {
+    // Read through the signed type of the same width, so a char32_t reads as an int32.
+    using S = std::make_signed_t<U>;
+    t.getInt = [](const void* p) {
+      return static_cast<std::int64_t>(static_cast<S>(*static_cast<const T*>(p)));
+    };
     t.setInt = [](void* p, std::int64_t v) {
       *static_cast<T*>(p) = static_cast<T>(static_cast<U>(v));
     };
@@ -328,6 +386,9 @@ const Type* parameterType() {
 template <class R>
 void describeResults(std::vector<const Type*>& results) {
   if constexpr (std::is_void_v<R>) {
+  } else if constexpr (resultTraits<R>::value) {
+    results.push_back(typeOf<typename resultTraits<R>::valueType>());
+    results.push_back(typeOf<errors::Error>());
   } else if constexpr (isTuple<R>::value) {
     boost::mp11::mp_for_each<boost::mp11::mp_transform<
         std::type_identity, boost::mp11::mp_rename<R, boost::mp11::mp_list>>>(
@@ -339,7 +400,10 @@ void describeResults(std::vector<const Type*>& results) {
 
 template <class R>
 std::vector<Value> resultValues(R&& r) {
-  if constexpr (isTuple<std::remove_cvref_t<R>>::value) {
+  if constexpr (resultTraits<std::remove_cvref_t<R>>::value) {
+    errors::Error error = r.error();
+    return {Value::of(std::forward<R>(r).value()), Value::of(std::move(error))};
+  } else if constexpr (isTuple<std::remove_cvref_t<R>>::value) {
     return std::apply([](auto&&... e) { return std::vector<Value>{Value::of(std::move(e))...}; },
                       std::forward<R>(r));
   } else {
@@ -377,6 +441,7 @@ std::vector<Value> invoke(const F& f, std::vector<Value>& args) {
 template <class T, class R, class... A>
 void describeFunctionOf(Type& t, boost::mp11::mp_list<A...>) {
   t.kind = Kind::Function;
+  (requireDescribedOrMapped<A>(), ...);
   (t.params.push_back(parameterType<A>()), ...);
   if constexpr (sizeof...(A) > 0) {
     using Last = std::remove_cvref_t<boost::mp11::mp_back<boost::mp11::mp_list<A...>>>;
@@ -401,6 +466,7 @@ void describeRecord(Type& t) {
     using namespace boost::describe;
     boost::mp11::mp_for_each<describe_bases<T, mod_any_access>>([&](auto d) {
       using B = typename decltype(d)::type;
+      if constexpr ((decltype(d)::modifiers & mod_public) != 0) requireDescribedOrMapped<B>();
       Field f;
       f.type = typeOf<B>();
       f.name = f.type->name;
@@ -412,6 +478,7 @@ void describeRecord(Type& t) {
     boost::mp11::mp_for_each<describe_members<T, mod_any_access>>([&](auto d) {
       using D = decltype(d);
       using M = std::remove_cvref_t<decltype(std::declval<T&>().*D::pointer)>;
+      if constexpr ((D::modifiers & mod_public) != 0) requireDescribedOrMapped<M>();
       Field f;
       f.name = D::name;
       f.type = typeOf<M>();
@@ -481,15 +548,6 @@ void describe(Type& t) {
   }
 }
 
-template <class T>
-struct canonical {
-  using type = T;
-};
-template <class T>
-struct canonical<Variadic<T>> {
-  using type = std::vector<T>;
-};
-
 }  // namespace detail
 
 template <class T>
@@ -516,8 +574,9 @@ const Type* typeOf() {
 #define QUARN_REFLECT_COMMON_TYPES(X)                                                             \
   X(bool)                                                                                         \
   X(char)                                                                                         \
-  X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long)           \
-      X(unsigned long) X(long long) X(unsigned long long) X(float) X(double) X(std::string)       \
+  X(signed char)                                                                                  \
+  X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long)         \
+      X(long long) X(unsigned long long) X(float) X(double) X(std::string)                        \
           X(std::vector<std::string>) X(std::vector<int>) X(Any) X(errors::Error) X(std::istream) \
               X(std::ostream) X(void*)
 #define QUARN_REFLECT_EXTERN(T) extern template const Type* typeOf<T>();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
+
+#include <boost/core/type_name.hpp>
 
 namespace geo {
 
@@ -65,7 +68,12 @@ TEST(Type, KindsNamesAndWrittenForms) {
       {typeOf<long long>(), Kind::Int64, "int64", "int64", 8},
       {typeOf<unsigned>(), Kind::Uint, "uint", "uint", 4},
       {typeOf<unsigned char>(), Kind::Uint8, "uint8", "uint8", 1},
+      {typeOf<unsigned short>(), Kind::Uint16, "uint16", "uint16", 2},
       {typeOf<unsigned long>(), Kind::Uint64, "uint64", "uint64", 8},
+      {typeOf<unsigned long long>(), Kind::Uint64, "uint64", "uint64", 8},
+      {typeOf<char8_t>(), Kind::Uint8, "uint8", "uint8", 1},
+      {typeOf<char16_t>(), Kind::Uint16, "uint16", "uint16", 2},
+      {typeOf<char32_t>(), Kind::Int32, "int32", "int32", 4},
       {typeOf<float>(), Kind::Float32, "float32", "float32", 4},
       {typeOf<double>(), Kind::Float64, "float64", "float64", 8},
       {typeOf<std::complex<float>>(), Kind::Complex64, "complex64", "complex64", 8},
@@ -150,6 +158,45 @@ TEST(Value, ReadsAndWritesThroughFieldsAndConverts) {
 
   geo::Secret secret;
   EXPECT_EQ(Value::ref(secret).field(1).getInt(), 2);
+}
+
+// Every integer type reads and writes through the accessors of its kind, at both ends of its
+// range; char32_t is the int32 kind although C++ makes it unsigned.
+template <class T>
+void expectIntegerAccess(std::int64_t lowest, std::uint64_t highest) {
+  SCOPED_TRACE(typeOf<T>()->text + " as " + std::string(boost::core::type_name<T>()));
+  Value v = Value::zero(typeOf<T>());
+  if (reflect::isSignedInteger(v.kind())) {
+    v.setInt(lowest);
+    EXPECT_EQ(v.getInt(), lowest);
+    v.setInt(static_cast<std::int64_t>(highest));
+    EXPECT_EQ(v.getInt(), static_cast<std::int64_t>(highest));
+  } else {
+    ASSERT_TRUE(reflect::isUnsignedInteger(v.kind()));
+    v.setUint(highest);
+    EXPECT_EQ(v.getUint(), highest);
+  }
+  EXPECT_EQ(v.as<T>(), static_cast<T>(highest));
+}
+
+TEST(Value, EveryIntegerTypeThroughItsKind) {
+  expectIntegerAccess<signed char>(-128, 127);
+  expectIntegerAccess<short>(-32768, 32767);
+  expectIntegerAccess<int>(-2147483648LL, 2147483647);
+  expectIntegerAccess<long>(INT64_MIN, INT64_MAX);
+  expectIntegerAccess<long long>(INT64_MIN, INT64_MAX);
+  expectIntegerAccess<char32_t>(-2147483648LL, 2147483647);
+  expectIntegerAccess<unsigned char>(0, 255);
+  expectIntegerAccess<unsigned short>(0, 65535);
+  expectIntegerAccess<unsigned>(0, 4294967295U);
+  expectIntegerAccess<unsigned long>(0, UINT64_MAX);
+  expectIntegerAccess<unsigned long long>(0, UINT64_MAX);
+  expectIntegerAccess<char8_t>(0, 255);
+  expectIntegerAccess<char16_t>(0, 65535);
+
+  // A char32_t beyond the int32 range reads as the int32 of its bits.
+  char32_t rune = 0xFFFFFFFF;
+  EXPECT_EQ(Value::ref(rune).getInt(), -1);
 }
 
 TEST(Value, RawPointerTargetsLiveWithTheOwner) {
@@ -251,6 +298,34 @@ TEST(Function, StreamsAndTupleResults) {
   EXPECT_EQ(results[0].getString(), "s");
   EXPECT_EQ(results[1].as<errors::Error>().message(), "fail");
   EXPECT_EQ(out.str(), "word");
+}
+
+errors::Result<std::vector<int>> evens(int n) {
+  if (n < 0) return errors::New("negative count");
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(2 * i);
+  return v;
+}
+
+TEST(Function, ResultIsAValueAndAnError) {
+  auto f = &evens;
+  Value fn = Value::ref(f);
+  EXPECT_EQ(fn.type()->text, "func(int) ([]int, error)");
+  ASSERT_EQ(fn.type()->results.size(), 2u);
+  EXPECT_EQ(fn.type()->results[0], typeOf<std::vector<int>>());
+  EXPECT_EQ(fn.type()->results[1], typeOf<errors::Error>());
+
+  std::vector<Value> args{Value::of(2)};
+  auto results = fn.call(args);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].as<std::vector<int>>(), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(results[1].as<errors::Error>().ok());
+
+  args = {Value::of(-1)};
+  results = fn.call(args);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].as<std::vector<int>>().empty());
+  EXPECT_EQ(results[1].as<errors::Error>().message(), "negative count");
 }
 
 }  // namespace
