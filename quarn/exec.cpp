@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <exception>
 #include <ostream>
 
 #include "quarn/apply.hpp"
@@ -33,6 +34,13 @@ int markdownLevel(std::string_view s) {
   int level = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), level);
   return ec == std::errc() && end == s.data() + s.size() ? level : 0;
+}
+
+// Every message of the driver is one line; line breaks in an exception's text become blanks.
+std::string oneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
+  return text;
 }
 
 // The option fields of a command's implementation; none without one.
@@ -89,12 +97,28 @@ class Run {
       return exit_(1);
     }
     if (auto err = validateInput(s.cmd, conf_, *c, e, cl)) return failWithHint(err.message(), s);
-    auto results = apply(in_, out_, s.cmd, *c, e, cl);
-    if (!results.ok()) return fail(results.error().message());
-    if (auto err = printOutput(out_, *results)) return fail(err.message());
+    if (auto err = callAndPrint(s.cmd, *c, e, cl)) return fail(err.message());
   }
 
  private:
+  // The implementation's error result, a failed print, or an exception that escaped the
+  // program's code (the implementation, or a String method or reader while printing). The exit
+  // function is called outside, so that an exit function that throws is not caught here.
+  errors::Error callAndPrint(const Cmd& cmd, const ConfigValues& c, const Env& e,
+                             const CommandLine& cl) {
+    try {
+      auto results = apply(in_, out_, cmd, c, e, cl);
+      if (!results.ok()) return results.error();
+      return printOutput(out_, *results);
+    } catch (const ProgrammingError&) {
+      throw;
+    } catch (const std::exception& ex) {
+      return errors::New(oneLine(ex.what()));
+    } catch (...) {
+      return errors::New("unknown exception");
+    }
+  }
+
   void help(const Selection& s) {
     if (auto err = showHelp(out_, s.cmd, s.path, conf_)) fail(err.message());
   }

@@ -5,7 +5,9 @@
 // Contract: a malformed tree throws `ProgrammingError` before any input is read and the exit
 // function is not called. Every other failure writes its message to `stderr` and calls `exit`
 // with 1; the driver returns right after, so an exit function that returns ends the run cleanly.
-// On success the driver returns without calling `exit`.
+// An exception that escapes the program's code while its implementation runs or its results
+// print is such a failure too: a std::exception with its what() on one line, anything else
+// "unknown exception". On success the driver returns without calling `exit`.
 #pragma once
 
 #include <functional>

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace app {
 
@@ -22,6 +25,26 @@ BOOST_DESCRIBE_STRUCT(HelpOpts, (), (Help))
 
 void run(Opts) {}
 void helpful(HelpOpts) {}
+
+errors::Result<std::vector<int>> evens(int n) {
+  if (n < 0) return errors::New("negative count");
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(2 * i);
+  return v;
+}
+
+std::string fails(std::string how) {
+  if (how == "std") throw std::runtime_error("disk on fire\nsecond line");
+  if (how == "other") throw 42;
+  if (how == "tree") throw quarn::ProgrammingError("malformed inner tree");
+  return "fine";
+}
+
+// Its text is asked for only while the results print.
+struct Fragile {
+  std::string String() const { throw std::out_of_range("no text"); }
+};
+Fragile fragile() { return {}; }
 
 }  // namespace app
 
@@ -261,6 +284,31 @@ TEST(Driver, MalformedTreeStopsBeforeAnyInput) {
     EXPECT_EQ(out.str() + err.str(), "") << c.message;
     EXPECT_EQ(in.tellg(), 0) << c.message;
   }
+}
+
+TEST(Driver, ErrorResultsAndExceptionsEndTheRun) {
+  struct Case {
+    Cmd tree;
+    std::vector<std::string> args;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {Command("x", app::evens), {"prog", "3"}, "[]int{0, 2, 4}\n", ""},
+      {Command("x", app::evens), {"prog", "-1"}, "", "negative count\n"},
+      {Command("x", app::fails), {"prog", "ok"}, "fine\n", ""},
+      {Command("x", app::fails), {"prog", "std"}, "", "disk on fire second line\n"},
+      {Command("x", app::fails), {"prog", "other"}, "", "unknown exception\n"},
+      {Command("x", app::fragile), {"prog"}, "", "no text\n"},
+  };
+  for (const auto& c : cases) {
+    auto o = run(c.tree, c.args);
+    EXPECT_EQ(o.out, c.out) << c.args.back();
+    EXPECT_EQ(o.err, c.err) << c.args.back();
+    EXPECT_EQ(o.status, c.err.empty() ? std::nullopt : std::optional(1)) << c.args.back();
+  }
+
+  // A programming error stays one, wherever it is raised.
+  EXPECT_THROW(run(Command("x", app::fails), {"prog", "tree"}), ProgrammingError);
 }
 
 }  // namespace

@@ -103,6 +103,41 @@ TEST_F(Output, EachResultByWhatItIs) {
   for (const auto& c : cases) EXPECT_EQ(print(c.results), c.want) << c.name;
 }
 
+TEST_F(Output, EveryIntegerTypeInDecimal) {
+  struct Case {
+    const char* name;
+    Value lowest, highest;
+    std::string want;
+  };
+  using limits8 = std::numeric_limits<signed char>;
+  using limits16 = std::numeric_limits<short>;
+  using limits32 = std::numeric_limits<int>;
+  using limits64 = std::numeric_limits<long>;
+  const Case cases[] = {
+      {"int8", Value::of(limits8::min()), Value::of(limits8::max()), "-128\n127\n"},
+      {"int16", Value::of(limits16::min()), Value::of(limits16::max()), "-32768\n32767\n"},
+      {"int", Value::of(limits32::min()), Value::of(limits32::max()), "-2147483648\n2147483647\n"},
+      {"long", Value::of(limits64::min()), Value::of(limits64::max()),
+       "-9223372036854775808\n9223372036854775807\n"},
+      {"long long", Value::of(std::numeric_limits<long long>::min()),
+       Value::of(std::numeric_limits<long long>::max()),
+       "-9223372036854775808\n9223372036854775807\n"},
+      {"char32_t, the int32 kind", Value::of(static_cast<char32_t>(0x80000000)),
+       Value::of(U'\U0010FFFF'), "-2147483648\n1114111\n"},
+      {"uint8", Value::of(static_cast<unsigned char>(0)),
+       Value::of(static_cast<unsigned char>(255)), "0\n255\n"},
+      {"uint16", Value::of(static_cast<unsigned short>(0)),
+       Value::of(static_cast<unsigned short>(65535)), "0\n65535\n"},
+      {"uint", Value::of(0U), Value::of(~0U), "0\n4294967295\n"},
+      {"unsigned long long", Value::of(0ULL), Value::of(~0ULL), "0\n18446744073709551615\n"},
+      {"char8_t", Value::of(u8'a'), Value::of(static_cast<char8_t>(255)), "97\n255\n"},
+      {"char16_t", Value::of(u'a'), Value::of(static_cast<char16_t>(65535)), "97\n65535\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(print({c.lowest, c.highest}), c.want) << c.name;
+  // Through the value printer, with the kind's name.
+  EXPECT_EQ(print({Value::of(std::vector<char32_t>{U'A'})}), "[]int32{65}\n");
+}
+
 TEST_F(Output, ReadersAreCopiedThroughUnchanged) {
   std::unique_ptr<std::istream> unique = std::make_unique<std::istringstream>("abc");
   auto shared = std::make_shared<std::istringstream>("line\n");

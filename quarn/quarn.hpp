@@ -1,14 +1,25 @@
 // The framework's public entry: a program describes itself as a tree of commands (`Cmd`) and a
 // tree of configuration sources (`Config`) and hands both to `Exec`.
 //
+//   namespace app {
 //   struct Options { bool Verbose = false; int Port = 8080; };
 //   BOOST_DESCRIBE_STRUCT(Options, (), (Verbose, Port))
-//   void serve(Options o, std::string dir) { ... }
-//   int main(int argc, char** argv) { quarn::Exec(argc, argv, serve, quarn::Etc()); }
+//   errors::Error Serve(Options o, std::string dir) { ... }
+//   }  // namespace app
+//   int main(int argc, char** argv) {
+//     quarn::Exec(argc, argv, reflect::named<&app::Serve>(), quarn::Etc());
+//   }
+//
+// `reflect::named` records the function's name (app.Serve), under which its documentation is
+// found in the registry; a bare function pointer works the same but its help has no text.
 //
 // The signature of an implementation decides its inputs: fields of described record parameters
 // are options, other parameters are positional arguments (a last `quarn::Variadic<T>` takes any
-// number), `std::istream&` and `std::ostream&` receive standard input and output.
+// number), `std::istream&` and `std::ostream&` receive standard input and output. A parameter or
+// public field of a class that is neither described nor a type the framework knows does not
+// compile. Its results are printed on standard output; a last `errors::Error` result, or the
+// error of an `errors::Result<T>` result, ends the run with its message and status 1, and so
+// does an exception that escapes the implementation.
 //
 // Contract: every constructor and setter takes values and returns a new value; none fails and
 // none reads files or validates. The tree is checked when `Exec` runs; a malformed tree is a
