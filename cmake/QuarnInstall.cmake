@@ -7,14 +7,14 @@
 #   lib/cmake/quarn/              quarnConfig.cmake, its version file, the exported targets and
 #                                 the package's CMake modules
 #   bin/quarn                     the tool
+#   share/quarn/                  data of the package
 #
 # Other parts of the build extend the package without editing this file: a CMake module added
 # with set_property(GLOBAL APPEND PROPERTY QUARN_PACKAGE_MODULES <file>) is installed beside the
 # configuration and included by it after the targets, so functions it defines are available to
-# every find_package(quarn) user. Data belongs under QUARN_INSTALL_DATADIR.
+# every find_package(quarn) user. Their own install rules use the destinations
+# QUARN_INSTALL_INCLUDEDIR, QUARN_INSTALL_CMAKEDIR and QUARN_INSTALL_DATADIR (QuarnOptions.cmake).
 include(CMakePackageConfigHelpers)
-set(QUARN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
-set(QUARN_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/quarn)
 
 get_property(quarn_libraries GLOBAL PROPERTY QUARN_LIBRARIES)
 install(TARGETS ${quarn_libraries} EXPORT quarnTargets

@@ -16,10 +16,13 @@ if(QUARN_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 install(TARGETS quarn_build_options EXPORT quarnTargets)
 
-# Every installed header lives under one folder of the prefix's include directory, so that the
-# libraries' short folder names (errors, reflect, ...) cannot clash with other packages.
+# Where the package goes under the prefix (QuarnInstall.cmake shows the whole layout). Every
+# installed header lives under one folder of the include directory, so that the libraries'
+# short folder names (errors, reflect, ...) cannot clash with other packages.
 include(GNUInstallDirs)
 set(QUARN_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
+set(QUARN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
+set(QUARN_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/quarn)
 
 # quarn_library(NAME SOURCES... HEADERS... DEPS... PRIVATE_DEPS...): one library target
 # exported as quarn::NAME. HEADERS are its public headers, the only ones installed; they keep
