@@ -95,4 +95,32 @@ TEST(Greet, BuiltProgramRuns) {
   EXPECT_EQ(status, 0);
 }
 
+// The built program with its standard output full or closed: whatever wrote to it (the
+// function's own writer, a printed result, help), the failure is one line and exit status 1.
+TEST(Greet, AFailedWriteOfStandardOutputIsReported) {
+  struct Case {
+    const char* args;
+    const char* redirect;
+    const char* err;
+  } cases[] = {
+      {"hello ann", ">/dev/full", "error writing output: write: No space left on device\n"},
+      {"count </dev/null", ">/dev/full", "error writing output: write: No space left on device\n"},
+      {"help", ">/dev/full", "error writing output: write: No space left on device\n"},
+      {"hello ann", ">&-", "error writing output: write: Bad file descriptor\n"},
+      {"--help", ">&-", "error writing output: write: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    // Standard error to the pipe first, then standard output away.
+    std::string command =
+        std::string(GREET_BINARY) + " " + c.args + " 2>&1 " + c.redirect + "; echo status $?";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    pclose(pipe);
+    EXPECT_EQ(output, std::string(c.err) + "status 1\n") << c.args << " " << c.redirect;
+  }
+}
+
 }  // namespace

@@ -72,7 +72,8 @@ class Run {
         format == "man" ? generateMan(out_, tree, conf_)
                         : generateMarkdown(out_, tree, conf_,
                                            markdownLevel(processVariable("quarnmarkdownlevel")));
-    if (err) fail(err.message());
+    if (err) return fail(err.message());
+    finish();
   }
 
   void run(const Cmd& tree, const std::vector<std::string>& env, std::vector<std::string> args) {
@@ -98,6 +99,7 @@ class Run {
     }
     if (auto err = validateInput(s.cmd, conf_, *c, e, cl)) return failWithHint(err.message(), s);
     if (auto err = callAndPrint(s.cmd, *c, e, cl)) return fail(err.message());
+    finish();
   }
 
  private:
@@ -120,7 +122,13 @@ class Run {
   }
 
   void help(const Selection& s) {
-    if (auto err = showHelp(out_, s.cmd, s.path, conf_)) fail(err.message());
+    if (auto err = showHelp(out_, s.cmd, s.path, conf_)) return fail(err.message());
+    finish();
+  }
+
+  // A run that wrote its output has succeeded only once the output has reached the system.
+  void finish() {
+    if (auto err = flushOutput(out_)) fail(err.message());
   }
 
   void fail(const std::string& message) {

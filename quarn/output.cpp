@@ -1,6 +1,7 @@
 #include "quarn/output.hpp"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <string>
 
@@ -128,6 +129,19 @@ errors::Error printOutput(std::ostream& out, const std::vector<reflect::Value>& 
     return errors::Error::Caused("error copying output: " + w.error().message(), w.error());
   }
   return {};
+}
+
+errors::Error flushOutput(std::ostream& w) {
+  errno = 0;
+  try {
+    if (w.good()) w.flush();
+  } catch (...) {
+    // A stream that throws on failure has failed; its state says so below.
+  }
+  if (!w.bad() && !w.fail()) return {};
+  int code = errno;
+  errors::Error cause = code != 0 ? errors::FromErrno(code, "write") : errors::New("write failed");
+  return errors::Error::Caused("error writing output: " + cause.message(), cause);
 }
 
 }  // namespace quarn

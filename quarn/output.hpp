@@ -22,4 +22,9 @@ namespace quarn {
 
 [[nodiscard]] errors::Error printOutput(std::ostream& w, const std::vector<reflect::Value>& o);
 
+// Hands everything `w` still buffers to the system and reports whether any write to it failed
+// since it was made, by whoever wrote (results, help, the implementation's own writer):
+// "error writing output: %w" with the system's reason when one is known.
+[[nodiscard]] errors::Error flushOutput(std::ostream& w);
+
 }  // namespace quarn
