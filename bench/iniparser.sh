@@ -3,6 +3,8 @@
 # throughput, peak memory per input byte (counted heap, and resident growth), and how much
 # slower the 10 MB file parses than the 10 KB one. The 10 KB row parses 64 different files in
 # turn (one file parsed over and over is learnt by the branch predictor), the others one file.
+# Then 10 MB inputs that end in an error, each beside the valid 10 MB file, and the spread of
+# 40 fresh processes parsing the 10 MB file, run in turn with inih's.
 # $1 is the build directory.
 set -euo pipefail
 exe="$1/bench/iniparser_bench"
@@ -38,3 +40,38 @@ awk -v a="${seconds[10MB.quarn]}" -v b="${seconds[10KB.quarn]}" \
 read -r _ once _ _ < <("$exe" quarn 2560 "$work/10KB.1.conf")
 awk -v a="${seconds[10MB.quarn]}" -v b="$once" \
     'BEGIN { printf "  the same with one 10 KB file parsed over and over: %.0f\n", a / b }'
+
+# Errors: an unterminated quote opening the file (every later quote then closes or opens the
+# wrong text, and the last one never closes), one at the end of a valid file, comment lines
+# followed by a line that is no entry, and a valid file followed by one.
+valid="$work/10MB.1.conf"
+{ printf 'first = "never closed\n'; cat "$valid"; } >"$work/quote-first.conf"
+{ cat "$valid"; printf 'last = "never closed\n'; } >"$work/quote-last.conf"
+awk -v n="$(wc -c <"$valid")" 'BEGIN { for (i = 0; s < n; ++i) s += length(l = "# comment line " i) + 1; }
+  END { for (j = 0; j < i; ++j) print "# comment line " j; print "1key = x" }' >"$work/comments-error.conf"
+{ cat "$valid"; printf '= x\n'; } >"$work/valid-error.conf"
+printf '\n%-15s %9s %12s %12s %14s\n' error-input ms heap-B/byte rss-B/byte x-valid-time
+for kind in quote-first quote-last comments-error valid-error; do
+  file="$work/$kind.conf"
+  size=$(wc -c <"$file")
+  read -r _ secs heap rss < <("$exe" quarn-error 15 "$file")
+  awk -v k="$kind" -v t="$secs" -v h="$heap" -v r="$rss" -v s="$size" -v v="${seconds[10MB.quarn]}" \
+      'BEGIN { printf "%-15s %9.1f %12.2f %12.2f %14.2f\n", k, t * 1e3, h / s, r / s, t / v }'
+done
+echo "  goal: at most 16 B/byte and 3x the valid-file time"
+
+# Cold parses: each process parses the file once, quarn and inih in turn.
+for ((run = 0; run < 40; ++run)); do
+  for parser in quarn inih; do
+    read -r _ secs _ _ < <("$exe" "$parser" 1 "$valid")
+    echo "$parser $secs"
+  done
+done >"$work/cold"
+cold() { awk -v p="$1" '$1 == p { print $2 * 1e3 }' "$work/cold" | sort -n; }
+quantile() { awk -v q="$1" '{ v[NR] = $1 } END { i = int(q * NR + 0.999999); printf "%.1f", v[i < 1 ? 1 : i] }'; }
+printf '\n%-6s %12s %12s %12s  (40 fresh processes, 10 MB)\n' parser median-ms p90-ms max-ms
+for parser in quarn inih; do
+  printf '%-6s %12s %12s %12s\n' "$parser" "$(cold "$parser" | quantile 0.5)" \
+      "$(cold "$parser" | quantile 0.9)" "$(cold "$parser" | quantile 1)"
+done
+echo "  goal: quarn's p90 at most inih's median"

@@ -5,6 +5,8 @@
 //                                              lines, about a fifth of the values quoted
 //   iniparser_bench quarn|inih RUNS FILE...    parses every FILE once per run and prints
 //                                              "entries seconds-per-parse peak-heap rss-growth"
+//   iniparser_bench quarn-error RUNS FILE...   the same for files that must fail to parse;
+//                                              entries are 0
 //
 // Entries are those of all files; the time per parse is that of the fastest run divided by the
 // number of files. Small inputs are measured over many different files: parsing one small file
@@ -90,6 +92,7 @@ long parseOnce(std::string_view parser, const char* path) {
   }
   fileReader in(path);
   auto doc = quarn::ini::parse(in);
+  if (parser == "quarn-error") return doc.ok() ? -1 : 0;
   return doc.ok() ? static_cast<long>(doc->Nodes.size()) : -1;
 }
 
@@ -125,11 +128,10 @@ int main(int argc, char** argv) {
     return generate(std::strtoul(argv[2], nullptr, 10),
                     static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)), argv[4]);
   }
-  if (argc >= 4 && (command == "quarn" || command == "inih")) {
+  if (argc >= 4 && (command == "quarn" || command == "quarn-error" || command == "inih")) {
     return measure(command, std::atoi(argv[2]), std::span<char*>(argv + 3, argv + argc));
   }
-  std::fprintf(stderr,
-               "usage: %s generate BYTES SEED FILE | quarn RUNS FILE... | inih RUNS FILE...\n",
+  std::fprintf(stderr, "usage: %s generate BYTES SEED FILE | quarn|quarn-error|inih RUNS FILE...\n",
                argv[0]);
   return 2;
 }

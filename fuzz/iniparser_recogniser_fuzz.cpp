@@ -1,13 +1,15 @@
 // The direct recogniser of the configuration grammar against the engine running its definition
 // table, on arbitrary bytes: the recogniser accepts exactly the inputs that the engine parses,
 // whether their characters are kept one byte or four bytes each, and builds the same tree, node
-// for node, with the same names and spans.
+// for node, with the same names and spans. Where it rejects an input, the error searched from
+// where it stopped is the engine's error over the whole input, and so is the outcome of a parse
+// of input that does not read to its end.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "iniparser/iniparser.hpp"
 #include "iniparser/grammar.hpp"
+#include "iniparser/iniparser.hpp"
 #include "iniparser/reader.hpp"
 
 namespace {
@@ -28,12 +30,23 @@ void checkSame(const node& a, const node& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quarn::ini::detail;
-  runeReader reader(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  runeReader reader(bytes);
   const auto input = reader.readAll();
-  if (input.invalid) return 0;  // the recogniser is only asked about inputs read to their end
   const auto engine = parseWithEngine(input);
-  const auto direct = recognise(input.tokens);
+  if (input.invalid) {
+    const auto parsed = quarn::ini::parse(bytes);
+    check(!parsed.ok() && parsed.error().message() == engine.error().message());
+    return 0;
+  }
+  rejection rejected;
+  const auto direct = recognise(input.tokens, &rejected);
   check(direct.has_value() == engine.ok());
-  if (direct) checkSame(*direct, *engine);
+  if (direct) {
+    checkSame(*direct, *engine);
+    return 0;
+  }
+  const errors::Error found = rejectionError(input, rejected);
+  check(found && found.message() == engine.error().message());
   return 0;
 }

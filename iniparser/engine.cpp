@@ -155,26 +155,57 @@ grammar::grammar(const std::vector<definition>& table, int rootID,
 
 grammar::~grammar() = default;
 
+errors::Error endError(const decodedText& input) {
+  if (input.invalid) return errors::New("invalid unicode character");
+  return input.err;
+}
+
+void placeError(parseError& e, const tokenList& tokens, std::size_t offset) {
+  const auto place = [&](auto text) {
+    const auto before = text.substr(0, offset);
+    const auto newline = static_cast<typename decltype(text)::value_type>('\n');
+    e.Offset = offset;
+    e.Line = static_cast<std::size_t>(std::count(before.begin(), before.end(), newline));
+    const std::size_t lastNewline = before.rfind(newline);
+    e.Column = lastNewline == decltype(text)::npos ? offset : offset - lastNewline - 1;
+  };
+  tokens.isNarrow() ? place(tokens.narrow()) : place(tokens.wide());
+}
+
 errors::Result<tree> grammar::parseInput(runeReader& r) const { return parseInput(r.readAll()); }
 
 errors::Result<tree> grammar::parseInput(const decodedText& input, std::size_t* steps) const {
-  const int maxID = static_cast<int>(parsers_.size()) - 1;
-  context c(input, builders_, keywords_, maxID);
+  context c(input, builders_, keywords_, maxID());
   auto result = run(c);
   if (steps) *steps = c.steps;
   return result;
 }
 
-errors::Result<tree> grammar::run(context& c) const {
-  rootParser_->parse(c);
-  if (c.readErr) return c.readErr;
+errors::Error grammar::errorFrom(const decodedText& input, std::size_t from) const {
+  context c(input, builders_, keywords_, maxID());
+  const auto start = static_cast<offset_t>(std::min(from, input.tokens->size()));
+  // The characters before `from` count as read and matched, as they are when the parse from
+  // the start reaches it.
+  c.offset = c.readOffset = c.consumed = start;
+  return parsePhase(c, start).error;
+}
 
-  const auto whole = c.memo.longestResult(0, rootParser_->id);
+grammar::parsed grammar::parsePhase(context& c, offset_t from) const {
+  rootParser_->parse(c);
+  if (c.readErr) return {c.readErr};
+
+  const auto whole = c.memo.longestResult(from, rootParser_->id);
   if (!whole.known || !whole.matched || whole.end < c.readOffset) {
-    return errors::New(c.errorFor(c.failingParser ? c.failingParser : rootParser_).Error());
+    return {errors::New(c.errorFor(c.failingParser ? c.failingParser : rootParser_).Error())};
   }
-  if (c.read()) return errors::New(c.errorFor(rootParser_).Error());
-  if (c.readErr) return c.readErr;
+  if (c.read()) return {errors::New(c.errorFor(rootParser_).Error())};
+  if (c.readErr) return {c.readErr};
+  return {{}, whole.end};
+}
+
+errors::Result<tree> grammar::run(context& c) const {
+  const parsed whole = parsePhase(c, 0);
+  if (whole.error) return whole.error;
 
   c.offset = 0;
   c.memo.resetPending();
@@ -194,14 +225,9 @@ bool context::read() {
     ++readOffset;
     return true;
   }
-  if (input.invalid) {
-    ++readOffset;  // the invalid character counts as read
-    readErr = errors::New("invalid unicode character");
-  } else if (input.err) {
-    readErr = input.err;
-  } else {
-    eof = true;
-  }
+  readErr = endError(input);
+  if (input.invalid) ++readOffset;  // the invalid character counts as read
+  eof = !readErr;
   return false;
 }
 
@@ -301,15 +327,7 @@ parseError context::errorFor(const parser* p) {
         colon == 0 || colon == std::string_view::npos ? p->name : p->name.substr(0, colon));
   }
   if (!failingParser || failOffset < 0) failOffset = consumed;
-  e.Offset = static_cast<std::size_t>(std::min<offset_t>(failOffset, tokens->size()));
-  for (std::size_t i = 0; i < e.Offset; ++i) {
-    if ((*tokens)[i] == U'\n') {
-      ++e.Line;
-      e.Column = 0;
-    } else {
-      ++e.Column;
-    }
-  }
+  placeError(e, *tokens, static_cast<std::size_t>(std::min<offset_t>(failOffset, tokens->size())));
   return e;
 }
 

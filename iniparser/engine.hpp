@@ -32,6 +32,7 @@ struct decodedText;
 class parser;
 class builder;
 class context;
+using offset_t = std::int64_t;
 
 // Flags of a sequence or choice, a bit set.
 enum commitType : unsigned {
@@ -91,6 +92,14 @@ definition sequence(int id, std::string_view parseName, std::string_view nodeNam
 definition choice(int id, std::string_view parseName, std::string_view nodeName, unsigned flags,
                   std::vector<int> options, std::vector<int> generalizations = {});
 
+// What ends an input that was not read whole: the reader's error, or "invalid unicode
+// character"; empty for an input read to its end.
+errors::Error endError(const decodedText& input);
+
+// Sets the offset of `e` to `offset`, a character offset in `tokens`, with its line and column
+// counted from 0.
+void placeError(parseError& e, const tokenList& tokens, std::size_t offset);
+
 class grammar {
  public:
   // REQUIRES: identifiers are positive and unique, every referenced identifier is defined.
@@ -105,8 +114,20 @@ class grammar {
   // The same over an input read already. `steps`, when given, receives the number of parser and
   // builder calls made, which grows linearly with the input where the grammar allows.
   errors::Result<tree> parseInput(const decodedText& input, std::size_t* steps = nullptr) const;
+  // The error of parseInput for an input whose parse from the start reaches offset `from` as a
+  // parse of the rest from there would begin: with nothing matched or failed beyond it and the
+  // root's repetition about to start again. Only the rest is parsed, so the cost is that of the
+  // rest. Empty when the rest parses.
+  errors::Error errorFrom(const decodedText& input, std::size_t from) const;
 
  private:
+  struct parsed {
+    errors::Error error;
+    offset_t end = 0;  // of the root's match, when there is no error
+  };
+  int maxID() const { return static_cast<int>(parsers_.size()) - 1; }
+  // The parse phase from the context's offset `from`.
+  parsed parsePhase(context& c, offset_t from) const;
   // Both phases on a fresh context.
   errors::Result<tree> run(context& c) const;
 

@@ -13,9 +13,10 @@
 // Whitespace is spelled out as items (65) wherever it may stand.
 #include "iniparser/grammar.hpp"
 
-#include "iniparser/iniparser.hpp"
 #include "iniparser/engine.hpp"
+#include "iniparser/iniparser.hpp"
 #include "iniparser/reader.hpp"
+#include "iniparser/tree.hpp"
 
 namespace quarn::ini {
 
@@ -35,7 +36,7 @@ std::vector<definition> configTable() {
       sequence(5, "", "", alias, {{4}}),
       sequence(6, "", "", alias, {{65, zeroOrMore}, {5}}),
       sequence(7, "", "", alias, {{65, zeroOrMore}, {5}, {6, zeroOrMore}}),
-      sequence(8, "comment-line", "", userDefined | alias, {{3}, {7, optional}}, {61}),
+      sequence(8, commentLineName, "", userDefined | alias, {{3}, {7, optional}}, {61}),
       characters(9, U"\n"),
       sequence(10, "", "", noWhitespace | alias, {{9}}),
       sequence(11, "", "", alias, {{10}, {65, zeroOrMore}, {8}}),
@@ -54,8 +55,8 @@ std::vector<definition> configTable() {
       choice(24, "", "", noWhitespace | alias, {18, 23}),
       characters(25, U"\""),
       sequence(26, "", "", noWhitespace | alias, {{25}}),
-      sequence(27, "quoted", "", userDefined | noWhitespace | alias, {{16}, {24, zeroOrMore}, {26}},
-               {39, 51}),
+      sequence(27, quotedName, "", userDefined | noWhitespace | alias,
+               {{16}, {24, zeroOrMore}, {26}}, {39, 51}),
       characters(28, U"_", {lower, upper}),
       sequence(29, "", "", noWhitespace | alias, {{28}}),
       characters(30, U"_-", {lower, upper, digit}),
@@ -113,9 +114,14 @@ const grammar& configGrammar() {
 }
 
 errors::Result<tree> parseRead(const decodedText& input) {
-  // Only an input read to its end can give a tree.
-  if (!input.err && !input.invalid) {
-    if (auto doc = recognise(input.tokens)) return std::move(*doc);
+  rejection rejected;
+  if (auto doc = recognise(input.tokens, &rejected)) {
+    // The engine parses what was read alike and then meets what ended the input.
+    if (auto err = endError(input)) return err;
+    return std::move(*doc);
+  }
+  if (input.tokens->size() <= maxCharacters) {
+    if (auto err = rejectionError(input, rejected)) return err;
   }
   return configGrammar().parseInput(input);
 }
@@ -123,6 +129,19 @@ errors::Result<tree> parseRead(const decodedText& input) {
 }  // namespace
 
 namespace detail {
+
+errors::Error rejectionError(const decodedText& input, const rejection& rejected) {
+  if (!rejected.openQuote) return configGrammar().errorFrom(input, rejected.restart);
+  // The quoted text takes every character to the end, where the input may fail to read on.
+  if (auto err = endError(input)) return err;
+  // Which definition the engine names there depends only on where the quote stands: the
+  // comment line where the quote is the key of an entry that the comment above would begin,
+  // the quoted text elsewhere (the recogniser fuzz target holds this against the engine).
+  parseError e{.Input = "<input>",
+               .Definition = std::string(rejected.belowComment ? commentLineName : quotedName)};
+  placeError(e, *input.tokens, input.tokens->size());
+  return errors::New(e.Error());
+}
 
 errors::Result<tree> parseWithEngine(const decodedText& input, std::size_t* steps) {
   return configGrammar().parseInput(input, steps);

@@ -149,6 +149,26 @@ TEST(IniGrammar, Errors) {
       {"U+FFFD in a comment", "# \xef\xbf\xbd\n", "invalid unicode character"},
       {"invalid byte in a value", "k = a\xff", "invalid unicode character"},
       {"cut-short sequence at the end", "k = a\xe2\x82", "invalid unicode character"},
+      // The error is searched from the line where the recogniser stopped, or from the last
+      // comment line above it; the engine over the whole input must agree.
+      {"comment block, then no key", "a = 1\n# c1\n  # c2\n1key",
+       "<input>:4:1:parse failed, parsing: comment-line"},
+      {"comment block, blank line, then no key", "# c1\n# c2\n \n= x",
+       "<input>:4:1:parse failed, parsing: comment-line"},
+      {"attached comment, then an error in the entry", "a = 1\n# c1\n# c2\nkey = a=b\n",
+       "<input>:4:8:parse failed, parsing: comment-line"},
+      {"attached comment, then an unterminated quoted key", "# c1\n# c2\n\"abc\nx = 1",
+       "<input>:4:6:parse failed, parsing: comment-line"},
+      {"comment, blank line, then an unterminated quoted key", "# c1\n\n\"abc\nx = 1",
+       "<input>:4:6:parse failed, parsing: quoted"},
+      {"unterminated quote after a comment line", "# c\nk = \"a\nb\n",
+       "<input>:4:1:parse failed, parsing: quoted"},
+      {"unterminated quote ending in a backslash", "k = \"a\\",
+       "<input>:1:8:parse failed, parsing: quoted"},
+      {"unterminated quote, then an invalid byte", "k = \"a\n\xff", "invalid unicode character"},
+      {"an error before an invalid byte", "k = a=b\n\xff",
+       "<input>:1:6:parse failed, parsing: comment-line"},
+      {"comment lines, then an invalid byte", "# a\n# b\n\xff", "invalid unicode character"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c.input), c.want) << c.name;
 }

@@ -35,12 +35,21 @@ class recogniser {
   explicit recogniser(Text s) : s_(s) {}
 
   // "doc": blanks, lines with blanks between them, blanks, and the end of the input. Calls
-  // `f` for every entry in order; false when the input is not a configuration.
+  // `f` for every entry in order; false when the input is not a configuration, which
+  // `rejected` then tells about.
   template <class F>
-  bool document(F&& f) {
+  bool document(F&& f, rejection& rejected) {
     for (std::size_t at = blanks(0); at < s_.size(); at = blanks(at)) {
+      const std::size_t item = at;
       at = line(at, f);
-      if (at == npos) return false;
+      if (at == npos) {
+        // Where no entry, comment line or newline begins, a key does not either: at a double
+        // quote that is a quoted text which never closes.
+        rejected.restart = restart_;
+        if (s_[item] == '"') rejected.openQuote = item;
+        rejected.belowComment = commentAbove_;
+        return false;
+      }
     }
     return true;
   }
@@ -58,15 +67,39 @@ class recogniser {
   // Choice 61: an entry, a comment line or a newline. At "#" both an entry (with an attached
   // comment) and a comment line may match; the entry holds the comment line and more, so it is
   // the longer whenever it matches.
+  //
+  // Each line also moves the restart point of an error (see rejection): a line start after a
+  // line that is no comment line, for no match made before it reaches past it, or the start of
+  // the last comment line of a block, which reaches as far as the whole block does.
   template <class F>
   std::size_t line(std::size_t at, F& f) {
-    if (s_[at] == '\n') return at + 1;
+    if (s_[at] == '\n') {
+      if (!afterComment_) restart_ = at + 1;
+      commentAbove_ = afterComment_;
+      afterComment_ = false;
+      lineStart_ = at + 1;
+      return at + 1;
+    }
     entry e{};
     if (keyVal(at, e)) {
+      if (e.comment.to) restart_ = lastLineStart(e.comment);
+      afterComment_ = commentAbove_ = false;
       f(e);
       return e.to;
     }
-    return s_[at] == '#' ? commentLine(at) : npos;
+    if (s_[at] != '#') return npos;
+    restart_ = lineStart_;
+    afterComment_ = true;
+    commentAbove_ = false;
+    return commentLine(at);
+  }
+
+  // The start of the line that holds the end of `comment`, which begins on the current line.
+  std::size_t lastLineStart(span comment) const {
+    for (std::size_t at = comment.to; at > comment.from; --at) {
+      if (s_[at - 1] == '\n') return at;
+    }
+    return lineStart_;
   }
 
   // "key-val": optionally a comment, blanks and a newline, then blanks, a key, blanks,
@@ -196,10 +229,15 @@ class recogniser {
 
   Text s_;
   std::size_t failedBlockEnd_ = 0;
+  std::size_t lineStart_ = 0;  // of the line being recognised
+  std::size_t restart_ = 0;
+  bool afterComment_ = false;  // the last item of the line is a comment line
+  bool commentAbove_ = false;  // nothing but blanks on this line yet, below a comment line
 };
 
 template <class Text>
-std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, Text s) {
+std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, Text s,
+                              rejection& rejected) {
   // The entries go side by side into one block and their children into another, each written
   // once as it is recognised.
   enum : std::size_t { docKind, entryKind, commentKind, keyKind, valueKind };
@@ -210,23 +248,28 @@ std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, Tex
   nodeBlock& children = t.block(1);
   entries.reserve(s.size() / 24);  // about what an entry of a typical file takes
   children.reserve(s.size() / 12);
-  const bool recognised = recogniser<Text>(s).document([&](const entry& e) {
-    const std::size_t first = children.size();
-    if (e.comment.to) children.push_back(t.make(commentKind, e.comment.from, e.comment.to));
-    children.push_back(t.make(keyKind, e.key.from, e.key.to));
-    if (e.value.to) children.push_back(t.make(valueKind, e.value.from, e.value.to));
-    entries.push_back(t.make(entryKind, e.from, e.to, first, children.size() - first));
-  });
+  const bool recognised = recogniser<Text>(s).document(
+      [&](const entry& e) {
+        const std::size_t first = children.size();
+        if (e.comment.to) children.push_back(t.make(commentKind, e.comment.from, e.comment.to));
+        children.push_back(t.make(keyKind, e.key.from, e.key.to));
+        if (e.value.to) children.push_back(t.make(valueKind, e.value.from, e.value.to));
+        entries.push_back(t.make(entryKind, e.from, e.to, first, children.size() - first));
+      },
+      rejected);
   if (!recognised) return std::nullopt;
   return t.finish(t.make(docKind, 0, s.size(), 0, entries.size()));
 }
 
 }  // namespace
 
-std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input) {
+std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, rejection* rejected) {
+  rejection ignored;
+  rejection& r = rejected ? *rejected : ignored;
+  r = {};
   if (input->size() > maxCharacters) return std::nullopt;
-  if (input->isNarrow()) return recognise(input, input->narrow());
-  return recognise(input, input->wide());
+  if (input->isNarrow()) return recognise(input, input->narrow(), r);
+  return recognise(input, input->wide(), r);
 }
 
 }  // namespace quarn::ini::detail
