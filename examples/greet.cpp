@@ -7,21 +7,31 @@
 
 namespace greet {
 
+// Options that every command of a larger program would share.
 struct Common {
+  // Tell where the greeting goes before greeting.
   bool Verbose = false;
 };
 BOOST_DESCRIBE_STRUCT(Common, (), (Verbose))
 
+// The server that receives the greetings.
 struct Server {
+  // Name or address of the server.
   std::string Host = "localhost";
+  // Port of the server.
   int Port = 8080;
 };
 BOOST_DESCRIBE_STRUCT(Server, (), (Host, Port))
 
+// The options of the hello command.
 struct Options : Common {
+  // The word to greet with.
   std::string Greeting = "hello";
+  // How often to greet everyone.
   int Times = 1;
+  // The pitch of the voice, 1 being normal.
   double Pitch = 1;
+  // A tag to print after the greetings; give it once per tag.
   std::vector<std::string> Tag;
   greet::Server Server;
 };

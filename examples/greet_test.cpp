@@ -83,14 +83,19 @@ TEST(Greet, RunsThroughTheDriver) {
   }
 }
 
-TEST(Greet, BuiltProgramRuns) {
-  std::string command = std::string(GREET_BINARY) + " hello -t 2 ann 2>&1";
+// The output and exit status of the built program with `args`, standard error included.
+std::pair<std::string, int> runBuilt(const std::string& args) {
+  std::string command = std::string(GREET_BINARY) + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  if (pipe == nullptr) return {"cannot run " + command, -1};
   std::string output;
   char buffer[256];
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  int status = pclose(pipe);
+  return {output, pclose(pipe)};
+}
+
+TEST(Greet, BuiltProgramRuns) {
+  auto [output, status] = runBuilt("hello -t 2 ann");
   EXPECT_EQ(output, "hello ann\nhello ann\n");
   EXPECT_EQ(status, 0);
 }
@@ -120,6 +125,37 @@ TEST(Greet, AFailedWriteOfStandardOutputIsReported) {
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     pclose(pipe);
     EXPECT_EQ(output, std::string(c.err) + "status 1\n") << c.args << " " << c.redirect;
+  }
+}
+
+// The built program registers the doc comments of its source (quarn_add_docs).
+TEST(Greet, HelpFromTheDocComments) {
+  struct Case {
+    const char* args;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"help",
+       {"count          : Counts the lines of standard input. - For help, see: greet count help\n",
+        "hello (default): Greets every name, as often as asked. - For help, see: greet hello "
+        "help\n"}},
+      {"hello --help",
+       {"\nGreets every name, as often as asked.\n\n",
+        "--greeting       : The word to greet with.\n\n\n",
+        "--server-port    : Port of the server.\n\n\n",
+        "--tag [*]        : A tag to print after the greetings; give it once per tag.\n\n\n",
+        "--verbose, -v [b]: Tell where the greeting goes before greeting.\n\n\n"}},
+      {"count help",
+       {"(For the details about the available subcommands, see the according section "
+        "below.)\n\nCounts the lines of standard input.\n\n"}},
+  };
+  for (const auto& c : cases) {
+    auto [output, status] = runBuilt(c.args);
+    EXPECT_EQ(status, 0) << c.args;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(output.find(line), std::string::npos) << c.args << ": " << line << "\nin:\n"
+                                                      << output;
+    }
   }
 }
 

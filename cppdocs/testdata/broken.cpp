@@ -1,0 +1,8 @@
+// A source that does not parse.
+namespace app {
+
+struct Broken {
+  int missing
+};
+
+}  // namespace app
