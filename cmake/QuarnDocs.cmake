@@ -10,11 +10,29 @@
 #
 # TARGET is an executable or a shared library: the registration in a static library's object
 # would be left out by the linker, since nothing refers to it.
+# An installed generator that cannot start (libclang missing) is reported when the project is
+# configured, not in the middle of its build.
+function(_quarn_check_docs_generator)
+  get_target_property(imported quarn::cppdocs IMPORTED)
+  if(NOT imported OR QUARN_CPPDOCS_RUNS)
+    return()
+  endif()
+  get_target_property(generator quarn::cppdocs LOCATION)
+  execute_process(COMMAND ${generator} ERROR_VARIABLE err OUTPUT_QUIET RESULT_VARIABLE status)
+  if(NOT err MATCHES "usage: quarn-cppdocs")
+    message(FATAL_ERROR
+      "quarn_add_docs: the documentation generator ${generator} does not run (${status}: ${err}); "
+      "it needs libclang 14 (Debian package libclang-14-dev)")
+  endif()
+  set(QUARN_CPPDOCS_RUNS ON CACHE INTERNAL "the documentation generator runs")
+endfunction()
+
 function(quarn_add_docs target)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   if(NOT TARGET quarn::cppdocs)
     message(FATAL_ERROR "quarn_add_docs: the documentation generator quarn::cppdocs is missing")
   endif()
+  _quarn_check_docs_generator()
   get_target_property(type ${target} TYPE)
   if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
     message(FATAL_ERROR

@@ -115,7 +115,10 @@ errors::Error writeFile(const std::string& path, const std::string& content) {
 
 errors::Error run(int argc, char** argv) {
   auto arguments = parseArguments(argc, argv);
-  if (!arguments.ok()) return errors::Wrap(arguments.error(), usage);
+  if (!arguments.ok()) {
+    return errors::Error::Caused(arguments.error().message() + "; " + std::string(usage),
+                                 arguments.error());
+  }
   const Arguments& a = *arguments;
   auto extraction = cppdocs::extract(a.extract);
   if (!extraction.ok()) return extraction.error();

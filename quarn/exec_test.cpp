@@ -234,13 +234,13 @@ TEST(Driver, ShowsHelpOfTheSelectedCommand) {
 TEST(Driver, GenerationSwitchReadsNothingElse) {
   struct Case {
     const char* value;
-    std::string err;
+    std::string out, err;
   };
   const Case cases[] = {
-      {"man", ""},
-      {"markdown", ""},
-      {"MAN", "subcommand not specified\nShow help:\nprog help\n"},
-      {"", "subcommand not specified\nShow help:\nprog help\n"},
+      {"man", ".TH \"PROG\" \"1\"\n.SH \"NAME\"\nprog\n.SH \"SYNOPSIS\"\nprog\n", ""},
+      {"markdown", "# prog\n\n## Synopsis\n\n    prog\n", ""},
+      {"MAN", "", "subcommand not specified\nShow help:\nprog help\n"},
+      {"", "", "subcommand not specified\nShow help:\nprog help\n"},
   };
   for (const auto& c : cases) {
     setenv("quarngenerate", c.value, 1);
@@ -249,7 +249,7 @@ TEST(Driver, GenerationSwitchReadsNothingElse) {
     unsetenv("quarngenerate");
     unsetenv("quarnmarkdownlevel");
     EXPECT_EQ(o.err, c.err) << c.value;
-    EXPECT_EQ(o.out, "") << c.value;
+    EXPECT_EQ(o.out, c.out) << c.value;
     EXPECT_EQ(o.status, c.err.empty() ? std::nullopt : std::optional(1)) << c.value;
     EXPECT_EQ(o.unread, "input") << c.value;
   }

@@ -4,10 +4,12 @@
 #include "quarn/quarn.hpp"
 
 struct Options {
+  // Greet in capitals.
   bool Shout = false;
 };
 BOOST_DESCRIBE_STRUCT(Options, (), (Shout))
 
+// Says hello to someone.
 std::string hello(Options o, std::string name) {
   return (o.Shout ? "HELLO, " : "hello, ") + name;
 }

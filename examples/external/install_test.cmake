@@ -30,6 +30,13 @@ run(${CMAKE_COMMAND} -S ${SOURCE}/examples/external -B ${WORK}/external -G ${GEN
 run(${CMAKE_COMMAND} --build ${WORK}/external)
 run(${WORK}/external/hello --shout world)
 expect_equal("${out}" "HELLO, world\n" "external program")
+run(${WORK}/external/hello --help)
+foreach(line "Says hello to someone." "--shout [b]: Greet in capitals.")
+  string(FIND "${out}" "${line}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "external program's help without \"${line}\" from its doc comments:\n${out}")
+  endif()
+endforeach()
 
 # The prefix's include directory gains one folder only, and no internal or test header is in it.
 file(GLOB top_level RELATIVE ${prefix}/include ${prefix}/include/*)

@@ -7,6 +7,7 @@
 
 #include "quarn/casing.hpp"
 #include "quarn/help/help.hpp"
+#include "quarn/help/usage.hpp"
 #include "scrivel/writer.hpp"
 
 #ifndef QUARN_CONFIG_SYNTAX_URL
@@ -90,13 +91,7 @@ void writeEntries(Writer& w, std::vector<Entry> entries) {
 
 std::vector<Entry> optionEntries(const std::vector<DocOption>& options) {
   std::vector<Entry> entries;
-  for (const auto& option : options) {
-    std::string label = "--" + option.name;
-    for (const auto& shortName : option.shortNames) label += ", -" + shortName;
-    if (option.acceptsMultiple) label += " [*]";
-    if (option.isBool) label += " [b]";
-    entries.push_back({std::move(label), option.description});
-  }
+  for (const auto& option : options) entries.push_back({optionLabel(option), option.description});
   return entries;
 }
 
@@ -115,33 +110,18 @@ std::vector<Entry> subcommandEntries(const Doc& doc) {
   return entries;
 }
 
-void writeUsage(Writer& w, const Synopsis& synopsis) {
-  const ArgumentSet& args = synopsis.arguments;
-  w.write("\n");
-  w.write(synopsis.command);
-  if (synopsis.hasOptions) w.write(" [options ...]");
-  for (const auto& name : args.names) {
-    w.write(" ");
-    w.write(name);
-  }
-  if (args.variadic) {
-    w.write("...");
-    if (args.minPositional > 0)
-      w.write(" min " + std::to_string(args.minPositional) + " arguments");
-    if (args.maxPositional > 0)
-      w.write(" max " + std::to_string(args.maxPositional) + " arguments");
-  }
-  w.write("\n");
-}
-
 void writeSynopsis(Writer& w, const Doc& doc) {
   if (!doc.hasImplementation && doc.subcommands.empty()) return;
   w.write("\nSynopsis\n");
-  if (doc.hasImplementation) writeUsage(w, doc.synopsis);
+  if (doc.hasImplementation) {
+    w.write("\n");
+    w.write(usageLine(doc.synopsis));
+    w.write("\n");
+  }
   if (doc.subcommands.empty()) return;
   if (!doc.hasImplementation) w.write("\n");
-  w.write(doc.synopsis.command);
-  w.write(" <subcommand> [options or args...]\n");
+  w.write(subcommandUsageLine(doc.synopsis));
+  w.write("\n");
   w.write(
       "\n(For the details about the available subcommands, see the according section below.)\n");
 }

@@ -1,6 +1,7 @@
 #include "quarn/help/help.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "quarn/config_source.hpp"
 #include "quarn/exec.hpp"
 #include "quarn/fields.hpp"
+#include "quarn/help/document.hpp"
 #include "quarn/help/formathelp.hpp"
 #include "quarn/utf8.hpp"
 
@@ -50,6 +52,12 @@ typename Map::mapped_type valueOr(const Map& map, const std::string& key) {
   return it == map.end() ? typename Map::mapped_type{} : it->second;
 }
 
+// The directory that the per-user configuration files are found in.
+std::string_view homeDirectory() {
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
+}
+
 constexpr std::string_view configOptionText =
     "the config option allows to define zero or more configuration files at arbitrary path";
 
@@ -60,14 +68,16 @@ errors::Error showHelp(std::ostream& out, const Cmd& cmd,
   return formatHelp(out, constructDoc(cmd, conf, fullCommand, hasConfigFromOption(conf)));
 }
 
-errors::Error generateMan(std::ostream&, const Cmd& cmd, const Config& conf) {
-  constructDoc(cmd, conf, {cmd.name}, hasConfigFromOption(conf));
-  return {};
+errors::Error generateMan(std::ostream& out, const Cmd& cmd, const Config& conf) {
+  return writeMan(out, manualOf(constructDoc(cmd, conf, {cmd.name}, hasConfigFromOption(conf)),
+                                homeDirectory()));
 }
 
-errors::Error generateMarkdown(std::ostream&, const Cmd& cmd, const Config& conf, int) {
-  constructDoc(cmd, conf, {cmd.name}, hasConfigFromOption(conf));
-  return {};
+errors::Error generateMarkdown(std::ostream& out, const Cmd& cmd, const Config& conf, int level) {
+  return writeMarkdown(
+      out,
+      manualOf(constructDoc(cmd, conf, {cmd.name}, hasConfigFromOption(conf)), homeDirectory()),
+      level);
 }
 
 Doc constructDoc(const Cmd& cmd, const Config& conf, const std::vector<std::string>& fullCommand,

@@ -24,8 +24,8 @@ namespace quarn::detail {
                                      const std::vector<std::string>& fullCommand,
                                      const Config& conf);
 
-// The document generators: they build the model of the whole tree under `cmd` and write
-// nothing, since no manual page or markdown layout is defined. Never fail.
+// The document generators: they build the model of the whole tree under `cmd` and write it as
+// one manual page or one markdown document (document.hpp). Only writing can fail.
 [[nodiscard]] errors::Error generateMan(std::ostream& out, const Cmd& cmd, const Config& conf);
 [[nodiscard]] errors::Error generateMarkdown(std::ostream& out, const Cmd& cmd, const Config& conf,
                                              int level);

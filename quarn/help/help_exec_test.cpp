@@ -231,19 +231,22 @@ TEST(HelpExec, DocumentGenerationSwitch) {
   struct Case {
     const char* generate;
     const char* level;
-    bool generates;
+    const char* start;  // of the document; none when the program runs normally
   };
   const Case cases[] = {
-      {"man", "", true},  {"markdown", "2", true}, {"markdown", "not a number", true},
-      {"MAN", "", false}, {"", "", false},
+      {"man", "", ".TH \"SERVER\" \"1\"\n.SH \"NAME\"\n"},
+      {"markdown", "2", "## server\n"},
+      {"markdown", "not a number", "# server\n"},
+      {"MAN", "", nullptr},
+      {"", "", nullptr},
   };
   for (const auto& c : cases) {
     ScopedVariable generate("quarngenerate", c.generate);
     ScopedVariable level("quarnmarkdownlevel", c.level);
     // Arguments that the reader would refuse: a generator never reads them.
     Outcome got = run(server(), quarn::Etc(), {"server", "status", "--no-such-option"});
-    if (c.generates) {
-      EXPECT_EQ(got.out, "") << c.generate;
+    if (c.start != nullptr) {
+      EXPECT_TRUE(got.out.starts_with(c.start)) << c.generate << ":\n" << got.out;
       EXPECT_EQ(got.err, "") << c.generate;
       EXPECT_FALSE(got.status.has_value()) << c.generate;
     } else {

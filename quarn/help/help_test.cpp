@@ -319,13 +319,4 @@ TEST(Help, ModelOfATree) {
   EXPECT_EQ(path, std::vector<std::string>{"app"});
 }
 
-TEST(Help, GeneratorsWriteNothing) {
-  Cmd tree = quarn::Command("app", quarn::Command("run", reflect::named<&helpapp::run>()));
-  std::ostringstream man, markdown;
-  EXPECT_TRUE(quarn::detail::generateMan(man, tree, quarn::Etc()).ok());
-  EXPECT_TRUE(quarn::detail::generateMarkdown(markdown, tree, quarn::Etc(), 2).ok());
-  EXPECT_EQ(man.str(), "");
-  EXPECT_EQ(markdown.str(), "");
-}
-
 }  // namespace
