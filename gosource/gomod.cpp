@@ -252,6 +252,9 @@ class Parser {
         after > 2) {
       return fail(line, "usage: replace module/path [v1.2.3] => other/module v1.4");
     }
+    auto version = [&](size_t i, size_t end) { return i + 1 < end ? args[i + 1].text : ""; };
+    file_.replace.push_back(
+        {args[0].text, version(0, arrow), args[arrow + 1].text, version(arrow + 1, args.size())});
     return {};
   }
 

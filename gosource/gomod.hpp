@@ -3,8 +3,8 @@
 // `ParseGoMod` parses a go.mod file strictly, as the go command does when it loads the main
 // module: every directive must be one the file format knows, each in its own line or block, and
 // any syntax fault is an error whose message names the file and the line ("go.mod:3: ...").
-// Only the `module`, `go` and `require` directives are kept; `toolchain`, `godebug`, `exclude`,
-// `replace` and `retract` are checked for shape and skipped.
+// The `module`, `go`, `require` and `replace` directives are kept; `toolchain`, `godebug`,
+// `exclude` and `retract` are checked for shape and skipped.
 //
 // `ModuleKey` and `ModuleCacheDir` name a module version: the first as the generator's map key
 // ("path@version"), the second as the directory under the module cache, with upper-case
@@ -26,10 +26,18 @@ struct Requirement {
   bool indirect = false;
 };
 
+// old [version] => new [version]. A new side without version is a directory, relative ones
+// against the directory of the go.mod file.
+struct Replacement {
+  std::string oldPath, oldVersion;  // an empty version replaces every version
+  std::string newPath, newVersion;
+};
+
 struct ModFile {
   std::string module;  // empty when the file has no module directive
   std::string go;      // the go directive's version, empty when absent
   std::vector<Requirement> require;
+  std::vector<Replacement> replace;  // in the order written
 };
 
 // Parses the contents `data` of the go.mod file `filename`; `filename` only labels messages.

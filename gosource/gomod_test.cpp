@@ -10,6 +10,9 @@ std::string describe(const ModFile& f) {
   for (const Requirement& r : f.require) {
     out += " " + r.path + "@" + r.version + (r.indirect ? "(indirect)" : "");
   }
+  for (const Replacement& r : f.replace) {
+    out += " " + ModuleKey(r.oldPath, r.oldVersion) + "=>" + ModuleKey(r.newPath, r.newVersion);
+  }
   return out;
 }
 
@@ -33,7 +36,9 @@ TEST(GoModTest, Parses) {
        "replace x.org/y => ../y\nreplace (\n\tx.org/z v1.0.0 => x.org/w v1.1.0\n)\n"
        "retract [v1.0.0, v1.0.5] // broken\nretract v0.9.0\nrequire x.org/y v1.0.1 // not "
        "indirect\n",
-       "module=m go=1.21.3 x.org/y@v1.0.1"},
+       "module=m go=1.21.3 x.org/y@v1.0.1 x.org/y=>../y x.org/z@v1.0.0=>x.org/w@v1.1.0"},
+      {"quoted replacement paths", "module m\nreplace \"x.org/q\" => \"../dir with blank\"\n",
+       "module=m go= x.org/q=>../dir with blank"},
       {"empty block", "module m\nrequire ()\nrequire (\n)\n", "module=m go="},
       {"no module statement", "go 1.18\n", "module= go=1.18"},
       {"carriage returns", "module m\r\ngo 1.20\r\n", "module=m go=1.20"},

@@ -8,7 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "gosource/locate.hpp"
 #include "quarn/tools/internal/child.hpp"
+#include "quarn/tools/internal/gomodules.hpp"
 #include "quarn/tools/internal/lock.hpp"
 #include "quarn/tools/internal/module.hpp"
 #include "quarn/tools/internal/signals.hpp"
@@ -90,17 +92,34 @@ errors::Result<FunctionDirectory> throwAwayDirectory(const fs::path& root,
   return FunctionDirectory{fs::path(path), FileLock()};
 }
 
+// Edits the function directory's go.mod, a copy of the one in `originalDir`, so that it
+// resolves as the original did and finds the framework's Go modules; a file that already does
+// is left alone, which spares warm runs a go command.
+errors::Error pointAtGoModules(const std::string& moduleFile, const std::string& originalDir) {
+  auto content = gosource::ReadFile(moduleFile);
+  if (!content.ok()) return content.error();
+  auto edits = moduleEdits(*content, originalDir, goModulesRoot());
+  if (!edits.ok()) return edits.error();
+  if (edits->empty()) return {};
+  return execInternal("go mod edit", *edits);
+}
+
 // Steps that run inside the function directory `dir`, from the module file to the main file.
 errors::Error prepare(const FunctionName& name, const std::string& hash, const fs::path& dir,
                       const std::string& startDir) {
   std::string moduleFile = (dir / "go.mod").string();
+  std::string moduleDir = dir.string();
   if (auto gomod = findGomod(startDir)) {
     if (auto e = copyFile(moduleFile, *gomod)) return e;
+    moduleDir = fs::path(*gomod).parent_path().string();
   } else if (!exists(moduleFile)) {
     // A module made by an earlier run is kept: go mod init refuses to replace it.
     if (auto e = execInternal("go mod init", std::vector{moduleName(hash)})) {
       return errors::Wrap(e, "failed to initialize temporary module");
     }
+  }
+  if (auto e = pointAtGoModules(moduleFile, moduleDir)) {
+    return errors::Wrap(e, "failed to prepare module file");
   }
   // A standard package belongs to no module: go get refuses it, and the toolchain has it.
   if (!name.pkg.empty() && !isStandardPackage(name.pkg)) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "quarn/tools/internal/gomodules.hpp"
 #include "quarn/tools/internal/module.hpp"
 #include "quarn/tools/internal/testsupport.hpp"
 #include "quarn/tools/internal/workdir.hpp"
@@ -50,6 +51,13 @@ class ExecTest : public ::testing::Test {
 
 const std::string framework(detail::frameworkModulePath());
 
+// The edit that points a fresh module at the framework's Go modules.
+Texts frameworkEdit() {
+  auto root = fs::path(detail::goModulesRoot());
+  return {"mod", "edit", "-replace=" + framework + "=" + (root / "quarn").string(),
+          "-replace=" LOREKEEP_MODULE_PATH "=" + (root / "lorekeep").string()};
+}
+
 TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
   struct Case {
     std::string function;
@@ -72,7 +80,7 @@ TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
     ASSERT_FALSE(run({}, c.function, c.args)) << c.function;
     auto dir = cached(c.function);
     auto hash = detail::functionHash(c.function);
-    std::vector<Texts> expected{{"mod", "init", detail::moduleName(hash)}};
+    std::vector<Texts> expected{{"mod", "init", detail::moduleName(hash)}, frameworkEdit()};
     for (const auto& pkg : c.gets) expected.push_back({"get", pkg});
     expected.push_back({"get", framework});
     Texts runArgs{"run", dir.string()};
@@ -101,11 +109,12 @@ TEST_F(ExecTest, SecondRunReusesTheDirectory) {
   ASSERT_FALSE(run({}, function, {"x"}));
   EXPECT_EQ(readFile(mainFile), "edited");
   auto calls = callArgs();
-  ASSERT_EQ(calls.size(), 7u);
-  // The module made by the first run is kept; both packages are fetched again.
-  EXPECT_EQ(calls[4], (Texts{"get", "some.host/lib/mathx"}));
-  EXPECT_EQ(calls[5], (Texts{"get", framework}));
-  EXPECT_EQ(calls[6], (Texts{"run", cached(function).string(), "x"}));
+  ASSERT_EQ(calls.size(), 8u);
+  // The module made and pointed at the framework by the first run is kept as it is; both
+  // packages are fetched again.
+  EXPECT_EQ(calls[5], (Texts{"get", "some.host/lib/mathx"}));
+  EXPECT_EQ(calls[6], (Texts{"get", framework}));
+  EXPECT_EQ(calls[7], (Texts{"run", cached(function).string(), "x"}));
 }
 
 TEST_F(ExecTest, InsideAModuleItsGomodIsCopiedEveryRun) {
@@ -114,11 +123,31 @@ TEST_F(ExecTest, InsideAModuleItsGomodIsCopiedEveryRun) {
   ASSERT_FALSE(detail::changeDirectory(start() / "sub"));
   for (std::string content : {"module outer\n", "module outer\nrequire x.y/z v1.0.0\n"}) {
     writeFile(tmp.path() / "go.mod", content);
+    auto before = go.calls().size();
     ASSERT_FALSE(Exec({}, "strings.ToUpper", {}));
     EXPECT_EQ(*detail::currentDirectory(), (start() / "sub").string());
-    EXPECT_EQ(readFile(cached("strings.ToUpper") / "go.mod"), content);
+    EXPECT_TRUE(readFile(cached("strings.ToUpper") / "go.mod").starts_with(content));
+    EXPECT_EQ(go.calls()[before].args, frameworkEdit());
   }
-  for (const auto& call : callArgs()) EXPECT_NE(call[0], "mod");
+  for (const auto& call : callArgs()) EXPECT_NE(call[1], "init");
+}
+
+TEST_F(ExecTest, CopiedGomodKeepsResolvingAsTheOriginal) {
+  writeFile(tmp.path() / "go.mod",
+            "module outer\nreplace x.org/y => ../y\nreplace x.org/z v1.0.0 => ./z\n"
+            "replace x.org/w => /abs/w\nreplace " +
+                framework + " => ./old\n");
+  ASSERT_FALSE(run({}, "strings.ToUpper"));
+  auto edit = go.calls().front().args;
+  auto fresh = frameworkEdit();
+  Texts expected{"mod",
+                 "edit",
+                 "-replace=x.org/y=" + (tmp.path().parent_path() / "y").string(),
+                 "-replace=x.org/z@v1.0.0=" + (tmp.path() / "z").string(),
+                 "-replace=" + framework + "=" + (tmp.path() / "old").string(),
+                 fresh[2],
+                 fresh[3]};
+  EXPECT_EQ(edit, expected);
 }
 
 TEST_F(ExecTest, CacheOptionsChooseAndCleanTheDirectory) {
@@ -159,7 +188,7 @@ TEST_F(ExecTest, CacheOptionsChooseAndCleanTheDirectory) {
     }
     EXPECT_EQ(calls.back().args, (Texts{"run", used.string()})) << c.name;
     bool fresh = c.o.PurgeCache || c.o.NoCache;
-    EXPECT_EQ(calls[before].args[0] == "mod", fresh) << c.name;
+    EXPECT_EQ(calls[before].args[1] == "init", fresh) << c.name;
     EXPECT_EQ(fs::exists(home / hash / "marker"), !c.o.PurgeCache) << c.name;
   }
 }
@@ -192,6 +221,13 @@ TEST_F(ExecTest, FailuresNameTheirStepAndShowGoOutput) {
        "strings.ToUpper",
        "exit status 3",
        "run err\n"},
+      {"malformed go.mod",
+       [&](FakeGo&) { writeFile(start() / "go.mod", "module m\nfrobnicate\n"); },
+       {},
+       "strings.ToUpper",
+       "failed to prepare module file: " + (start() / "go.mod").string() +
+           ":2: unknown directive: frobnicate",
+       ""},
       {"cache dir is a file",
        [](FakeGo&) {},
        {.CacheDir = "/dev/null"},

@@ -40,6 +40,13 @@ fi
 if [ "$1" = mod ] && [ "$2" = init ]; then
   printf 'module %s\n' "$3" > go.mod
 fi
+if [ "$1" = mod ] && [ "$2" = edit ]; then
+  shift 2
+  for a; do
+    r=${a#-replace=}
+    printf 'replace %s => %s\n' "$(printf %s "${r%%=*}" | tr @ ' ')" "${r#*=}" >> go.mod
+  done
+fi
 exit 0
 )sh";
 

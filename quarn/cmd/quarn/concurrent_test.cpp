@@ -1,7 +1,7 @@
 // Several tool processes running one function at once, against a stand-in go command that
 // behaves like the real one where runs can collide: "go mod init" refuses an existing go.mod,
-// "go get" needs a module declaration and rewrites go.mod, and "go run" needs a complete main
-// file. Each step takes a little time, so unguarded runs overlap.
+// "go mod edit" and "go get" need a module declaration and rewrite go.mod, and "go run" needs a
+// complete main file. Each step takes a little time, so unguarded runs overlap.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -20,6 +20,14 @@ const char* const strictGo = R"sh(#!/bin/sh
 fail() { echo "go: $*" >&2; exit 1; }
 case "$1" in
 mod)
+  if [ "$2" = edit ]; then
+    grep -q '^module ' go.mod || fail "no module declaration in go.mod"
+    sleep 0.02
+    r=${3#-replace=}
+    { cat go.mod; printf 'replace %s => %s\n' "${r%%=*}" "${r#*=}"; } > go.mod.$$
+    mv go.mod.$$ go.mod
+    exit 0
+  fi
   [ -e go.mod ] && fail "go.mod already exists"
   printf 'module ' > go.mod
   sleep 0.02

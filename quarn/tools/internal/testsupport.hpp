@@ -71,8 +71,8 @@ struct GoCall {
 };
 
 // A shell script named go in its own directory, put first on PATH while the object lives. Each
-// call is recorded. By default it succeeds silently, and "go mod init M" writes a go.mod file
-// as the real command does; `answer` makes every call whose first argument is `subcommand`
+// call is recorded. By default it succeeds silently, "go mod init M" writes a go.mod file as
+// the real command does, and "go mod edit -replace=..." appends the replace directives; `answer` makes every call whose first argument is `subcommand`
 // ("mod", "get", "run") print `out` and `err` and exit with `status`.
 class FakeGo {
  public:

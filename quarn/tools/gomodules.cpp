@@ -1,0 +1,106 @@
+#include "quarn/tools/internal/gomodules.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+
+#include "gosource/gomod.hpp"
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+
+#if !defined(QUARN_MODULE_PATH) || !defined(LOREKEEP_MODULE_PATH) || \
+    !defined(QUARN_GO_BUILD_DIR) || !defined(QUARN_GO_FROM_BINDIR)
+#error "the Go module paths and directories must be defined by the build"
+#endif
+
+namespace quarn::tools::detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The running program's own file; empty when the platform does not tell.
+fs::path executable() {
+#ifdef __APPLE__
+  std::array<char, 4096> path{};
+  auto size = static_cast<std::uint32_t>(path.size());
+  if (_NSGetExecutablePath(path.data(), &size) != 0) return {};
+  return fs::path(path.data());
+#else
+  std::array<char, 4096> path{};
+  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  return fs::path(std::string(path.data(), static_cast<std::size_t>(n)));
+#endif
+}
+
+bool isFile(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A replacement's new side that go reads as a directory relative to the go.mod file.
+bool isRelativeDirectory(std::string_view path) {
+  return path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
+}
+
+std::string replaceArg(std::string_view oldPath, std::string_view oldVersion,
+                       std::string_view newPath, std::string_view newVersion) {
+  std::string arg = "-replace=";
+  arg += oldPath;
+  if (!oldVersion.empty()) (arg += '@') += oldVersion;
+  (arg += '=') += newPath;
+  if (!newVersion.empty()) (arg += '@') += newVersion;
+  return arg;
+}
+
+// Whether the only replacements of `path` send every version to `dir`.
+bool replacedBy(const gosource::ModFile& file, std::string_view path, const std::string& dir) {
+  bool found = false;
+  for (const auto& r : file.replace) {
+    if (r.oldPath != path) continue;
+    if (!r.oldVersion.empty() || r.newPath != dir || !r.newVersion.empty()) return false;
+    found = true;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string goModulesRoot() {
+  // Relative to the installed tool, so an installed prefix serves itself wherever it lives.
+  auto exe = executable();
+  if (!exe.empty()) {
+    auto installed = (exe.parent_path() / QUARN_GO_FROM_BINDIR).lexically_normal();
+    if (isFile(installed / "quarn" / "go.mod")) return installed.string();
+  }
+  return QUARN_GO_BUILD_DIR;
+}
+
+errors::Result<std::vector<std::string>> moduleEdits(std::string_view gomod,
+                                                     std::string_view originalDir,
+                                                     std::string_view root) {
+  auto file = gosource::ParseGoMod((fs::path(originalDir) / "go.mod").string(), gomod);
+  if (!file.ok()) return file.error();
+  std::vector<std::string> edits;
+  for (const auto& r : file->replace) {
+    if (!r.newVersion.empty() || !isRelativeDirectory(r.newPath)) continue;
+    auto absolute = (fs::path(originalDir) / r.newPath).lexically_normal().string();
+    if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
+    edits.push_back(replaceArg(r.oldPath, r.oldVersion, absolute, ""));
+  }
+  struct Module {
+    std::string_view path, dir;
+  } modules[] = {{QUARN_MODULE_PATH, "quarn"}, {LOREKEEP_MODULE_PATH, "lorekeep"}};
+  for (const auto& m : modules) {
+    auto dir = (fs::path(root) / m.dir).string();
+    if (!replacedBy(*file, m.path, dir)) edits.push_back(replaceArg(m.path, "", dir, ""));
+  }
+  return edits;
+}
+
+}  // namespace quarn::tools::detail
