@@ -14,8 +14,6 @@ if(QUARN_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(quarn_build_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
   target_link_options(quarn_build_options INTERFACE -fsanitize=address,undefined)
 endif()
-install(TARGETS quarn_build_options EXPORT quarnTargets)
-
 # Where the package goes under the prefix (QuarnInstall.cmake shows the whole layout). Every
 # installed header lives under one folder of the include directory, so that the libraries'
 # short folder names (errors, reflect, ...) cannot clash with other packages.
@@ -24,12 +22,13 @@ set(QUARN_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 set(QUARN_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/quarn)
 set(QUARN_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/quarn)
 
-# quarn_library(NAME SOURCES... HEADERS... DEPS... PRIVATE_DEPS...): one library target
-# exported as quarn::NAME. HEADERS are its public headers, the only ones installed; they keep
-# their path from the source root under the package's include directory, so installed and
-# in-tree includes read the same. Headers left out of HEADERS are private to the build.
+# quarn_library(NAME [INTERNAL] SOURCES... HEADERS... DEPS... PRIVATE_DEPS...): one library
+# target exported as quarn::NAME. HEADERS are its public headers, the only ones installed; they
+# keep their path from the source root under the package's include directory, so installed and
+# in-tree includes read the same. Headers left out of HEADERS are private to the build. An
+# INTERNAL library serves only programs of this tree and is not installed.
 function(quarn_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "INTERNAL" "" "SOURCES;HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(quarn_${name} ${ARG_SOURCES})
   add_library(quarn::${name} ALIAS quarn_${name})
   set_target_properties(quarn_${name} PROPERTIES EXPORT_NAME ${name} OUTPUT_NAME quarn_${name})
@@ -41,7 +40,9 @@ function(quarn_library name)
   endif()
   target_link_libraries(quarn_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS}
                                              $<BUILD_INTERFACE:quarn_build_options>)
-  set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARIES quarn_${name})
+  if(NOT ARG_INTERNAL)
+    set_property(GLOBAL APPEND PROPERTY QUARN_LIBRARIES quarn_${name})
+  endif()
 endfunction()
 
 # quarn_test(NAME SOURCES... DEPS ...): a GoogleTest executable registered with ctest.
