@@ -23,7 +23,7 @@ const reflect::Type* withoutPointers(const reflect::Type* t) {
 // The stream a reader result refers to; null when a pointer on the way is null.
 std::istream* readerOf(Value v) {
   while (v.valid() && v.kind() == Kind::Pointer) v = v.elem();
-  return v.valid() ? v.type()->reader(v.address()) : nullptr;
+  return v.valid() ? v.type()->reader(v.type(), v.address()) : nullptr;
 }
 
 void copyReader(std::istream* in, scrivel::Writer& w) {

@@ -235,22 +235,33 @@ constexpr Kind integerKind() {
 template <class T>
 void describeLifetime(Type& t) {
   t.size = sizeof(T);
+  t.align = alignof(T);
   if constexpr (std::is_default_constructible_v<T>) {
-    t.make = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+    t.make = [](const Type*) { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+  }
+  if constexpr (std::is_default_constructible_v<T> && !std::is_array_v<T>) {
+    t.construct = [](const Type*, void* at) { ::new (at) T(); };
+  }
+  if constexpr (std::is_destructible_v<T>) {
+    t.destroy = [](const Type*, void* at) { std::destroy_at(static_cast<T*>(at)); };
   }
   if constexpr (std::is_array_v<T>) {
     if constexpr (std::is_copy_assignable_v<std::remove_extent_t<T>>) {
-      t.assign = [](void* d, const void* s) {
+      t.assign = [](const Type*, void* d, const void* s) {
         auto& dst = *static_cast<T*>(d);
         auto& src = *static_cast<const T*>(s);
         for (std::size_t i = 0; i < std::extent_v<T>; ++i) dst[i] = src[i];
       };
     }
   } else if constexpr (std::is_copy_assignable_v<T>) {
-    t.assign = [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); };
+    t.assign = [](const Type*, void* d, const void* s) {
+      *static_cast<T*>(d) = *static_cast<const T*>(s);
+    };
   }
   if constexpr (hasString<T>::value) {
-    t.toString = [](const void* o) { return std::string(static_cast<const T*>(o)->String()); };
+    t.toString = [](const Type*, const void* o) {
+      return std::string(static_cast<const T*>(o)->String());
+    };
   }
 }
 
@@ -261,20 +272,24 @@ void describeInteger(Type& t) {
   t.kind = integerKind<U>();
   if (t.name.empty()) t.name = t.text = std::string(kindName(t.kind));
   if constexpr (std::is_same_v<U, bool>) {
-    t.getBool = [](const void* p) { return static_cast<bool>(*static_cast<const T*>(p)); };
-    t.setBool = [](void* p, bool v) { *static_cast<T*>(p) = static_cast<T>(v); };
+    t.getBool = [](const Type*, const void* p) {
+      return static_cast<bool>(*static_cast<const T*>(p));
+    };
+    t.setBool = [](const Type*, void* p, bool v) { *static_cast<T*>(p) = static_cast<T>(v); };
   } else if constexpr (hasSignedKind<U>) {
     // Read through the signed type of the same width, so a char32_t reads as an int32.
     using S = std::make_signed_t<U>;
-    t.getInt = [](const void* p) {
+    t.getInt = [](const Type*, const void* p) {
       return static_cast<std::int64_t>(static_cast<S>(*static_cast<const T*>(p)));
     };
-    t.setInt = [](void* p, std::int64_t v) {
+    t.setInt = [](const Type*, void* p, std::int64_t v) {
       *static_cast<T*>(p) = static_cast<T>(static_cast<U>(v));
     };
   } else {
-    t.getUint = [](const void* p) { return static_cast<std::uint64_t>(*static_cast<const T*>(p)); };
-    t.setUint = [](void* p, std::uint64_t v) {
+    t.getUint = [](const Type*, const void* p) {
+      return static_cast<std::uint64_t>(*static_cast<const T*>(p));
+    };
+    t.setUint = [](const Type*, void* p, std::uint64_t v) {
       *static_cast<T*>(p) = static_cast<T>(static_cast<U>(v));
     };
   }
@@ -284,19 +299,21 @@ template <class T>
 void describeFloat(Type& t) {
   t.kind = sizeof(T) == 4 ? Kind::Float32 : Kind::Float64;
   t.name = t.text = std::string(kindName(t.kind));
-  t.getFloat = [](const void* p) { return static_cast<double>(*static_cast<const T*>(p)); };
-  t.setFloat = [](void* p, double v) { *static_cast<T*>(p) = static_cast<T>(v); };
+  t.getFloat = [](const Type*, const void* p) {
+    return static_cast<double>(*static_cast<const T*>(p));
+  };
+  t.setFloat = [](const Type*, void* p, double v) { *static_cast<T*>(p) = static_cast<T>(v); };
 }
 
 template <class T>
 void describeComplex(Type& t) {
   t.kind = sizeof(T) == 8 ? Kind::Complex64 : Kind::Complex128;
   t.name = t.text = std::string(kindName(t.kind));
-  t.getComplex = [](const void* p) {
+  t.getComplex = [](const Type*, const void* p) {
     auto c = *static_cast<const T*>(p);
     return std::complex<double>(c.real(), c.imag());
   };
-  t.setComplex = [](void* p, std::complex<double> v) {
+  t.setComplex = [](const Type*, void* p, std::complex<double> v) {
     *static_cast<T*>(p) = T(v.real(), v.imag());
   };
 }
@@ -309,11 +326,16 @@ void describePointer(Type& t) {
   t.pointerForm = P::form;
   t.elem = typeOf<E>();
   t.text = "*" + t.elem->text;
-  t.target = [](const void* p) -> void* {
+  t.target = [](const Type*, const void* p) -> void* {
     return const_cast<std::remove_const_t<E>*>(P::get(*static_cast<const T*>(p)));
   };
+  if constexpr (P::form == PointerForm::Raw) {
+    t.point = [](const Type*, void* p, void* target) {
+      *static_cast<T*>(p) = static_cast<E*>(target);
+    };
+  }
   if constexpr (std::is_default_constructible_v<E>) {
-    t.emplace = [](void* p) -> std::shared_ptr<void> {
+    t.emplace = [](const Type*, void* p) -> std::shared_ptr<void> {
       auto& ptr = *static_cast<T*>(p);
       if constexpr (P::form == PointerForm::Raw) {
         auto owned = std::make_shared<std::remove_const_t<E>>();
@@ -339,12 +361,14 @@ void describeList(Type& t) {
   t.kind = Kind::List;
   t.elem = typeOf<E>();
   t.text = "[]" + t.elem->text;
-  t.len = [](const void* p) { return static_cast<const T*>(p)->size(); };
-  t.index = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+  t.len = [](const Type*, const void* p) { return static_cast<const T*>(p)->size(); };
+  t.index = [](const Type*, void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
   if constexpr (std::is_default_constructible_v<E>) {
-    t.resize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
+    t.resize = [](const Type*, void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
   }
-  t.data = [](const void* p) -> const void* { return static_cast<const T*>(p)->data(); };
+  t.data = [](const Type*, const void* p) -> const void* {
+    return static_cast<const T*>(p)->data();
+  };
 }
 
 template <class T>
@@ -354,9 +378,11 @@ void describeArray(Type& t) {
   t.elem = typeOf<typename A::element>();
   t.length = A::length;
   t.text = "[" + std::to_string(A::length) + "]" + t.elem->text;
-  t.len = [](const void*) { return A::length; };
-  t.index = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
-  t.data = [](const void* p) -> const void* { return &(*static_cast<const T*>(p))[0]; };
+  t.len = [](const Type*, const void*) { return A::length; };
+  t.index = [](const Type*, void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+  t.data = [](const Type*, const void* p) -> const void* {
+    return &(*static_cast<const T*>(p))[0];
+  };
 }
 
 template <class T>
@@ -366,11 +392,11 @@ void describeMap(Type& t) {
   t.key = typeOf<typename M::key>();
   t.elem = typeOf<typename M::element>();
   t.text = mapText(t);
-  t.len = [](const void* p) { return static_cast<const T*>(p)->size(); };
-  t.forEach = [](const void* p, void* context, EntryVisitor visit) {
+  t.len = [](const Type*, const void* p) { return static_cast<const T*>(p)->size(); };
+  t.forEach = [](const Type*, const void* p, void* context, EntryVisitor visit) {
     for (const auto& [k, v] : *static_cast<const T*>(p)) visit(context, &k, &v);
   };
-  t.find = [](const void* p, const void* k) -> const void* {
+  t.find = [](const Type*, const void* p, const void* k) -> const void* {
     const auto& m = *static_cast<const T*>(p);
     auto it = m.find(*static_cast<const typename M::key*>(k));
     return it == m.end() ? nullptr : &it->second;
@@ -449,9 +475,9 @@ void describeFunctionOf(Type& t, boost::mp11::mp_list<A...>) {
   }
   describeResults<R>(t.results);
   t.text = functionText(t);
-  t.isNil = [](const void* p) { return signature<T>::nil(*static_cast<const T*>(p)); };
-  t.code = [](const void* p) { return signature<T>::code(*static_cast<const T*>(p)); };
-  t.call = [](const void* p, std::vector<Value>& args) {
+  t.isNil = [](const Type*, const void* p) { return signature<T>::nil(*static_cast<const T*>(p)); };
+  t.code = [](const Type*, const void* p) { return signature<T>::code(*static_cast<const T*>(p)); };
+  t.call = [](const Type*, const void* p, std::vector<Value>& args) {
     const T& f = *static_cast<const T*>(p);
     if (signature<T>::nil(f)) misuse("call of a nil function");
     return invoke<T, R, A...>(f, args);
@@ -472,7 +498,9 @@ void describeRecord(Type& t) {
       f.name = f.type->name;
       f.embedded = true;
       f.settable = (decltype(d)::modifiers & mod_public) != 0;
-      f.address = [](void* r) -> void* { return static_cast<B*>(static_cast<T*>(r)); };
+      f.address = [](const Field&, void* r) -> void* {
+        return static_cast<B*>(static_cast<T*>(r));
+      };
       t.fields.push_back(std::move(f));
     });
     boost::mp11::mp_for_each<describe_members<T, mod_any_access>>([&](auto d) {
@@ -483,7 +511,7 @@ void describeRecord(Type& t) {
       f.name = D::name;
       f.type = typeOf<M>();
       f.settable = (D::modifiers & mod_public) != 0;
-      f.address = [](void* r) -> void* { return &(static_cast<T*>(r)->*D::pointer); };
+      f.address = [](const Field&, void* r) -> void* { return &(static_cast<T*>(r)->*D::pointer); };
       t.fields.push_back(std::move(f));
     });
   }
@@ -508,7 +536,7 @@ void describe(Type& t) {
     describeLifetime<T>(t);
     t.isReaderObject = std::is_base_of_v<std::istream, T>;
     if constexpr (std::is_base_of_v<std::istream, T>) {
-      t.reader = [](void* p) -> std::istream* { return static_cast<T*>(p); };
+      t.reader = [](const Type*, void* p) -> std::istream* { return static_cast<T*>(p); };
     }
     if constexpr (std::is_enum_v<T>) {
       nameType(t, typeName<T>());
@@ -522,14 +550,16 @@ void describe(Type& t) {
     } else if constexpr (std::is_same_v<T, std::string>) {
       t.kind = Kind::String;
       t.name = t.text = "string";
-      t.getString = [](const void* p) { return static_cast<const std::string*>(p); };
-      t.setString = [](void* p, std::string v) { *static_cast<std::string*>(p) = std::move(v); };
+      t.getString = [](const Type*, const void* p) { return static_cast<const std::string*>(p); };
+      t.setString = [](const Type*, void* p, std::string v) {
+        *static_cast<std::string*>(p) = std::move(v);
+      };
     } else if constexpr (std::is_same_v<T, void*>) {
       t.kind = Kind::UnsafePointer;
       t.name = "Pointer";
       t.pkgPath = "unsafe";
       t.text = "unsafe.Pointer";
-      t.isNil = [](const void* p) { return *static_cast<void* const*>(p) == nullptr; };
+      t.isNil = [](const Type*, const void* p) { return *static_cast<void* const*>(p) == nullptr; };
     } else if constexpr (signature<T>::value) {
       describeFunctionOf<T, typename signature<T>::result>(t, typename signature<T>::params{});
     } else if constexpr (pointerTraits<T>::value) {
@@ -571,14 +601,14 @@ const Type* typeOf() {
 
 // The descriptions most programs use are made once, in the library, so that each translation
 // unit does not instantiate and compile them again (type.cpp instantiates them).
-#define QUARN_REFLECT_COMMON_TYPES(X)                                                             \
-  X(bool)                                                                                         \
-  X(char)                                                                                         \
-  X(signed char)                                                                                  \
-  X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long)         \
-      X(long long) X(unsigned long long) X(float) X(double) X(std::string)                        \
-          X(std::vector<std::string>) X(std::vector<int>) X(Any) X(errors::Error) X(std::istream) \
-              X(std::ostream) X(void*)
+#define QUARN_REFLECT_COMMON_TYPES(X)                                                     \
+  X(bool)                                                                                 \
+  X(char)                                                                                 \
+  X(signed char)                                                                          \
+  X(unsigned char)                                                                        \
+  X(short) X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long) X(long long)     \
+      X(unsigned long long) X(float) X(double) X(std::string) X(std::vector<std::string>) \
+          X(std::vector<int>) X(Any) X(errors::Error) X(std::istream) X(std::ostream) X(void*)
 #define QUARN_REFLECT_EXTERN(T) extern template const Type* typeOf<T>();
 QUARN_REFLECT_COMMON_TYPES(QUARN_REFLECT_EXTERN)
 #undef QUARN_REFLECT_EXTERN

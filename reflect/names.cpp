@@ -107,7 +107,7 @@ std::string functionName(const Value& function) {
     v = v.elem();
   }
   if (!v.valid() || v.kind() != Kind::Function || v.isNil()) return "";
-  std::uintptr_t code = v.type()->code(v.address());
+  std::uintptr_t code = v.type()->code(v.type(), v.address());
   const auto& names = functionNames();
   auto it = std::find_if(names.rbegin(), names.rend(),
                          [code](const auto& entry) { return entry.first == code; });

@@ -245,7 +245,7 @@ TEST(Type, ReadersReachTheirStreamBase) {
   const auto* t = typeOf<TaggedStream>();
   ASSERT_TRUE(t->isReaderObject);
   ASSERT_NE(t->reader, nullptr);
-  std::istream* in = t->reader(&tagged);
+  std::istream* in = t->reader(t, &tagged);
   EXPECT_EQ(in, static_cast<std::istream*>(&tagged));
   std::string word;
   *in >> word;
@@ -253,7 +253,7 @@ TEST(Type, ReadersReachTheirStreamBase) {
 
   std::istringstream plain("x");
   std::istream& base = plain;
-  EXPECT_EQ(typeOf<std::istream>()->reader(&base), &base);
+  EXPECT_EQ(typeOf<std::istream>()->reader(typeOf<std::istream>(), &base), &base);
   EXPECT_EQ(typeOf<std::ostream>()->reader, nullptr);
   EXPECT_EQ(typeOf<int>()->reader, nullptr);
 }

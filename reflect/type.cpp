@@ -46,6 +46,13 @@ std::string mapText(const Type& type) { return "map[" + type.key->text + "]" + t
 
 namespace {
 
+template <class T>
+void placeLifetime(Type& t) {
+  t.align = alignof(T);
+  t.construct = [](const Type*, void* at) { ::new (at) T(); };
+  t.destroy = [](const Type*, void* at) { std::destroy_at(static_cast<T*>(at)); };
+}
+
 void nameInterface(Type& t, std::string name, std::string pkg) {
   t.kind = Kind::Interface;
   t.text = pkg.empty() ? name : pkg + "." + name;
@@ -59,32 +66,38 @@ void describeAny(Type& t) {
   nameInterface(t, "", "");
   t.text = "interface{}";
   t.size = sizeof(Any);
-  t.make = [] { return std::static_pointer_cast<void>(std::make_shared<Any>()); };
-  t.assign = [](void* d, const void* s) { *static_cast<Any*>(d) = *static_cast<const Any*>(s); };
-  t.held = [](const void* p) { return static_cast<const Any*>(p)->value(); };
-  t.isNil = [](const void* p) { return !static_cast<const Any*>(p)->hasValue(); };
+  placeLifetime<Any>(t);
+  t.make = [](const Type*) { return std::static_pointer_cast<void>(std::make_shared<Any>()); };
+  t.assign = [](const Type*, void* d, const void* s) {
+    *static_cast<Any*>(d) = *static_cast<const Any*>(s);
+  };
+  t.held = [](const Type*, const void* p) { return static_cast<const Any*>(p)->value(); };
+  t.isNil = [](const Type*, const void* p) { return !static_cast<const Any*>(p)->hasValue(); };
 }
 
 void describeError(Type& t) {
   nameInterface(t, "error", "");
   t.size = sizeof(errors::Error);
+  placeLifetime<errors::Error>(t);
   t.methods.push_back({"Error", typeOf<std::string (*)()>()});
-  t.make = [] { return std::static_pointer_cast<void>(std::make_shared<errors::Error>()); };
-  t.assign = [](void* d, const void* s) {
+  t.make = [](const Type*) {
+    return std::static_pointer_cast<void>(std::make_shared<errors::Error>());
+  };
+  t.assign = [](const Type*, void* d, const void* s) {
     *static_cast<errors::Error*>(d) = *static_cast<const errors::Error*>(s);
   };
-  t.held = [](const void* p) {
+  t.held = [](const Type*, const void* p) {
     const auto& err = *static_cast<const errors::Error*>(p);
     return err.ok() ? Value() : Value::of(err.message());
   };
-  t.isNil = [](const void* p) { return static_cast<const errors::Error*>(p)->ok(); };
+  t.isNil = [](const Type*, const void* p) { return static_cast<const errors::Error*>(p)->ok(); };
 }
 
 void describeReader(Type& t) {
   nameInterface(t, "Reader", "io");
   t.size = sizeof(std::istream);
   t.isReaderObject = true;
-  t.reader = [](void* p) { return static_cast<std::istream*>(p); };
+  t.reader = [](const Type*, void* p) { return static_cast<std::istream*>(p); };
   t.methods.push_back(
       {"Read", typeOf<std::pair<int, errors::Error> (*)(std::vector<unsigned char>)>()});
 }

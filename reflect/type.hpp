@@ -68,7 +68,9 @@ struct Field {
   const Type* type = nullptr;
   bool embedded = false;
   bool settable = false;  // public, so it can be an option
-  void* (*address)(void* record) = nullptr;
+  // The field inside `record`; a field of a record laid out at run time is `offset` bytes in.
+  void* (*address)(const Field&, void* record) = nullptr;
+  std::size_t offset = 0;
 };
 
 // One method of an interface type.
@@ -102,56 +104,71 @@ struct Type {
   std::vector<const Type*> params, results;  // function
   bool variadic = false;                     // function: last parameter is a list of extras
 
-  // Text of a type with `std::string String() const`; null otherwise.
-  std::string (*toString)(const void* object) = nullptr;
+  // Every operation takes the type it belongs to first: a type made at run time finds its
+  // element types, layout and callbacks there; a compile-time description ignores it.
+
+  // Text of a type with a text form (`std::string String() const`); null otherwise.
+  std::string (*toString)(const Type*, const void* object) = nullptr;
   // Whether objects of this type are byte-stream readers (std::istream or derived).
   bool isReaderObject = false;
   // The object as that reader; set exactly when isReaderObject is (a derived stream need not
   // start at its std::istream base, so the address alone does not serve).
-  std::istream* (*reader)(void* object) = nullptr;
+  std::istream* (*reader)(const Type*, void* object) = nullptr;
 
   // Object lifetime: a new value-initialised object, and assignment from an object of this type.
-  std::shared_ptr<void> (*make)() = nullptr;
-  void (*assign)(void* dst, const void* src) = nullptr;
+  std::shared_ptr<void> (*make)(const Type*) = nullptr;
+  void (*assign)(const Type*, void* dst, const void* src) = nullptr;
+  // The same in place, for objects held by value inside others: a value-initialised object at
+  // `at` (`align` bytes aligned, `size` long) and its destruction.
+  std::size_t align = 1;
+  void (*construct)(const Type*, void* at) = nullptr;
+  void (*destroy)(const Type*, void* at) = nullptr;
 
   // Scalars, converting within the kind (an int64 stored into an 8-bit enum, say).
-  bool (*getBool)(const void*) = nullptr;
-  void (*setBool)(void*, bool) = nullptr;
-  std::int64_t (*getInt)(const void*) = nullptr;
-  void (*setInt)(void*, std::int64_t) = nullptr;
-  std::uint64_t (*getUint)(const void*) = nullptr;
-  void (*setUint)(void*, std::uint64_t) = nullptr;
-  double (*getFloat)(const void*) = nullptr;
-  void (*setFloat)(void*, double) = nullptr;
-  std::complex<double> (*getComplex)(const void*) = nullptr;
-  void (*setComplex)(void*, std::complex<double>) = nullptr;
-  const std::string* (*getString)(const void*) = nullptr;
-  void (*setString)(void*, std::string) = nullptr;
+  bool (*getBool)(const Type*, const void*) = nullptr;
+  void (*setBool)(const Type*, void*, bool) = nullptr;
+  std::int64_t (*getInt)(const Type*, const void*) = nullptr;
+  void (*setInt)(const Type*, void*, std::int64_t) = nullptr;
+  std::uint64_t (*getUint)(const Type*, const void*) = nullptr;
+  void (*setUint)(const Type*, void*, std::uint64_t) = nullptr;
+  double (*getFloat)(const Type*, const void*) = nullptr;
+  void (*setFloat)(const Type*, void*, double) = nullptr;
+  std::complex<double> (*getComplex)(const Type*, const void*) = nullptr;
+  void (*setComplex)(const Type*, void*, std::complex<double>) = nullptr;
+  const std::string* (*getString)(const Type*, const void*) = nullptr;
+  void (*setString)(const Type*, void*, std::string) = nullptr;
 
-  // Lists and arrays.
-  std::size_t (*len)(const void*) = nullptr;
-  void* (*index)(void*, std::size_t) = nullptr;
-  void (*resize)(void*, std::size_t) = nullptr;  // lists only
-  const void* (*data)(const void*) = nullptr;    // address of the first element
+  // Lists and arrays; maps have `len` too.
+  std::size_t (*len)(const Type*, const void*) = nullptr;
+  void* (*index)(const Type*, void*, std::size_t) = nullptr;
+  void (*resize)(const Type*, void*, std::size_t) = nullptr;  // lists only
+  const void* (*data)(const Type*, const void*) = nullptr;    // address of the first element
 
-  // Maps.
-  void (*forEach)(const void* map, void* context, EntryVisitor visit) = nullptr;
-  const void* (*find)(const void* map, const void* key) = nullptr;
+  // Maps; `insert` stores a copy of key and value, replacing the value of an equal key.
+  void (*forEach)(const Type*, const void* map, void* context, EntryVisitor visit) = nullptr;
+  const void* (*find)(const Type*, const void* map, const void* key) = nullptr;
+  void (*insert)(const Type*, void* map, const void* key, const void* value) = nullptr;
 
   // Pointers: the target, null when nil; `emplace` gives the pointer a new zero target and
   // returns the owner of that target when the pointer itself does not own it (raw pointers).
-  void* (*target)(const void*) = nullptr;
-  std::shared_ptr<void> (*emplace)(void*) = nullptr;
+  // Lists and maps that can be nil: `emplace` makes a nil one empty and returns null.
+  void* (*target)(const Type*, const void*) = nullptr;
+  std::shared_ptr<void> (*emplace)(const Type*, void*) = nullptr;
+  // Raw pointers: points at an object that lives elsewhere.
+  void (*point)(const Type*, void* pointer, void* target) = nullptr;
 
   // Interfaces (reflect::Any, errors::Error): the held value, and whether one is held.
-  Value (*held)(const void*) = nullptr;
-  // Nil test for kinds that have one (function, unsafe pointer, interface).
-  bool (*isNil)(const void*) = nullptr;
+  Value (*held)(const Type*, const void*) = nullptr;
+  // Nil test for kinds that have one (function, unsafe pointer, interface; lists and maps that
+  // can be nil), and making an object nil.
+  bool (*isNil)(const Type*, const void*) = nullptr;
+  void (*setNil)(const Type*, void*) = nullptr;
 
   // Functions: call with one value per parameter, trailing variadic values one by one.
-  std::vector<Value> (*call)(const void* function, std::vector<Value>& args) = nullptr;
-  // The address of the code a function value refers to, for its run-time name; 0 if unknown.
-  std::uintptr_t (*code)(const void* function) = nullptr;
+  std::vector<Value> (*call)(const Type*, const void* function, std::vector<Value>& args) = nullptr;
+  // The address that identifies the code a function value refers to, for its run-time name; 0
+  // if unknown.
+  std::uintptr_t (*code)(const Type*, const void* function) = nullptr;
 };
 
 }  // namespace reflect

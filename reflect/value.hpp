@@ -40,7 +40,8 @@ class Value {
   static Value of(T object) {
     auto owned = std::make_shared<T>(std::move(object));
     void* address = owned.get();
-    return Value(typeOf<T>(), address, std::make_shared<Storage>(Storage{std::move(owned), {}}));
+    return Value(typeOf<T>(), address,
+                 std::make_shared<Storage>(Storage{std::move(owned), {}, false}));
   }
 
   bool valid() const { return type_ != nullptr; }
@@ -52,8 +53,11 @@ class Value {
     return *static_cast<T*>(address_);
   }
 
-  // Nil pointers, functions, interfaces and unsafe pointers; lists and maps are never nil.
+  // Nil pointers, functions, interfaces and unsafe pointers; lists, maps and channels whose
+  // type has a nil (types made at run time).
   bool isNil() const;
+  // Makes the object nil.
+  void setNil() const;
 
   bool getBool() const;
   std::int64_t getInt() const;
@@ -68,6 +72,7 @@ class Value {
   void setComplex(std::complex<double> v) const;
   void setString(std::string v) const;
   // Stores `source` here: the same type is assigned, another type of the same kind converted.
+  // Targets that `source`'s raw pointers share stay alive as long as this value's storage.
   void set(const Value& source) const;
 
   // Lists and arrays.
@@ -78,14 +83,22 @@ class Value {
   // Maps: entries in the map's own order, and lookup (invalid when the key is absent).
   std::vector<std::pair<Value, Value>> entries() const;
   Value lookup(const Value& key) const;
+  // Stores copies of `key` and `value`, replacing the value of an equal key; a nil map is made
+  // non-nil first.
+  void insert(const Value& key, const Value& value) const;
 
   // Records: field `i` in declaration order, non-public members included.
   Value field(std::size_t i) const;
 
   // Pointers: the target (invalid when nil); interfaces: the held value (invalid when empty).
   Value elem() const;
-  // Gives a nil pointer a new zero target; does nothing when it has one.
+  // Gives a nil pointer a new zero target, and a nil list or map an empty table; does nothing
+  // when it is not nil.
   void allocate() const;
+  // Raw pointers: points at the object `target` refers to, so both are one target (sharing and
+  // cycles); that object lives as long as this value's storage. Storages that keep each other
+  // alive through shared targets are freed only at exit.
+  void point(const Value& target) const;
 
   // The address that identifies a pointer's target, a list's data or a map; 0 when nil.
   std::uintptr_t identity() const;
@@ -100,7 +113,9 @@ class Value {
   struct Storage {
     std::shared_ptr<void> object;
     std::vector<std::shared_ptr<void>> kept;  // raw-pointer targets allocated through the value
+    bool selfReferent = false;                // a raw pointer points into this storage's object
   };
+  void keepTargetsOf(const Value& source) const;
   Value(const Type* type, void* address, std::shared_ptr<Storage> storage)
       : type_(type), address_(address), storage_(std::move(storage)) {}
   Value place(const Type* type, void* address) const { return Value(type, address, storage_); }

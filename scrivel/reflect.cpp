@@ -155,7 +155,7 @@ Part Renderer::items(Opts o, Part prefix, const reflect::Value& r) {
   std::size_t opened = layout_.openGroup();
   Part group;
   if (r.type()->elem->kind == Kind::Uint8) {
-    const auto* bytes = static_cast<const unsigned char*>(r.type()->data(r.address()));
+    const auto* bytes = static_cast<const unsigned char*>(r.type()->data(r.type(), r.address()));
     for (std::size_t i = 0; i < n; ++i) layout_.addItem(hexPair(bytes[i]));
     group = layout_.closeGroup(opened, WrapMode::line, " ", "");
   } else {
