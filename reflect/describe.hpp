@@ -476,7 +476,9 @@ void describeFunctionOf(Type& t, boost::mp11::mp_list<A...>) {
   describeResults<R>(t.results);
   t.text = functionText(t);
   t.isNil = [](const Type*, const void* p) { return signature<T>::nil(*static_cast<const T*>(p)); };
-  t.code = [](const Type*, const void* p) { return signature<T>::code(*static_cast<const T*>(p)); };
+  t.runtimeName = [](const Type*, const void* p) {
+    return recordedFunctionName(signature<T>::code(*static_cast<const T*>(p)));
+  };
   t.call = [](const Type*, const void* p, std::vector<Value>& args) {
     const T& f = *static_cast<const T*>(p);
     if (signature<T>::nil(f)) misuse("call of a nil function");

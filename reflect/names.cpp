@@ -107,14 +107,18 @@ std::string functionName(const Value& function) {
     v = v.elem();
   }
   if (!v.valid() || v.kind() != Kind::Function || v.isNil()) return "";
-  std::uintptr_t code = v.type()->code(v.type(), v.address());
+  return v.type()->runtimeName ? v.type()->runtimeName(v.type(), v.address()) : "";
+}
+
+namespace detail {
+
+std::string recordedFunctionName(std::uintptr_t code) {
+  if (code == 0) return "";
   const auto& names = functionNames();
   auto it = std::find_if(names.rbegin(), names.rend(),
                          [code](const auto& entry) { return entry.first == code; });
   return it == names.rend() ? "" : it->second();
 }
-
-namespace detail {
 
 void recordFunctionName(std::uintptr_t code, std::string (*spell)()) {
   functionNames().emplace_back(code, spell);

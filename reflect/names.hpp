@@ -35,6 +35,8 @@ namespace detail {
 // Records how to spell the name of the function at `code`; the name is only formed when it is
 // looked up, since most runs never ask for it.
 void recordFunctionName(std::uintptr_t code, std::string (*spell)());
+// The name recorded for the function at `code`; "" when none was.
+std::string recordedFunctionName(std::uintptr_t code);
 // The text of the template argument `name` in a compiler's pretty function name, for example
 // ns::F out of "... [with auto F = ns::F; ...]" or "... [F = &ns::F]".
 std::string_view templateArgumentText(std::string_view prettyFunction, std::string_view name);

@@ -1,7 +1,8 @@
 // Run-time type descriptions.
 //
 // Every C++ type that reaches the framework, the registry or the printer has exactly one
-// `Type`, made on first use by `reflect::typeOf<T>()` (describe.hpp) and never freed, so types
+// `Type`, made on first use by `reflect::typeOf<T>()` (describe.hpp); a front end that knows its
+// types only at run time declares and defines them (runtime.hpp). Types are never freed, so they
 // compare by address. A `Type` tells the kind, size, names and structure of the type and holds
 // the operations that `Value` (value.hpp) performs on objects of it; an operation that does not
 // apply to the kind is null.
@@ -166,9 +167,8 @@ struct Type {
 
   // Functions: call with one value per parameter, trailing variadic values one by one.
   std::vector<Value> (*call)(const Type*, const void* function, std::vector<Value>& args) = nullptr;
-  // The address that identifies the code a function value refers to, for its run-time name; 0
-  // if unknown.
-  std::uintptr_t (*code)(const Type*, const void* function) = nullptr;
+  // The run-time name of the function a function value refers to; "" if it has none.
+  std::string (*runtimeName)(const Type*, const void* function) = nullptr;
 };
 
 }  // namespace reflect

@@ -151,6 +151,8 @@ Part Renderer::nil(Opts o, bool groupUnnamedType, const reflect::Value& r) {
 }
 
 Part Renderer::items(Opts o, Part prefix, const reflect::Value& r) {
+  // A nil list shows as such only with its type; otherwise it is an empty one.
+  if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
   std::size_t n = r.len();
   std::size_t opened = layout_.openGroup();
   Part group;
@@ -194,6 +196,7 @@ Part Renderer::map(Opts o, const reflect::Value& r) {
     std::size_t textBegin, textSize;  // sort text in `texts`
     std::size_t index;
   };
+  if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
   auto entries = r.entries();
   Opts inner = o | Opts::skipTypes;
   std::vector<Entry> order;
