@@ -1,48 +1,55 @@
 #include "quarn/config.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <istream>
+#include <string>
 
+#include "iniparser/iniparser.hpp"
 #include "quarn/casing.hpp"
 #include "quarn/fields.hpp"
-#include "iniparser/iniparser.hpp"
 
 namespace quarn::detail {
 
 namespace {
 
+// No configuration comes near this; a larger input (a device such as /dev/zero, a file given
+// by mistake) stops the reading instead of filling memory.
+constexpr std::size_t maxConfigBytes = std::size_t{16} << 20;
+
 // A configuration file as the parser reads it: opened on the first read, closed by `close`.
-// A handle that already carries a stream is read from that stream.
+// A handle that already carries a stream is read from that stream. Either way at most
+// maxConfigBytes are read; the read after them fails.
 class FileReader : public ini::byteReader {
  public:
   explicit FileReader(quarn::file f) : file_(std::move(f)) {}
   ~FileReader() override { (void)close(); }
 
   errors::Result<std::size_t> Read(std::span<char> buffer) override {
-    if (file_.file) return readStream(buffer);
-    if (fd_ < 0 && !open()) return failure(openFailure_);
-    for (;;) {
-      ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return failure(errno);
+    if (!file_.file && fd_ < 0 && !open()) return failure(openFailure_);
+    // A regular file says its size: one beyond the limit fails before anything is read.
+    if (size_ > maxConfigBytes) total_ = maxConfigBytes + 1;
+    if (total_ <= maxConfigBytes) {
+      // One byte past the limit tells an input of exactly the limit from a larger one.
+      buffer = buffer.first(std::min(buffer.size(), maxConfigBytes + 1 - total_));
+      auto n = file_.file ? readStream(buffer) : readFile(buffer);
+      if (!n.ok()) return n;
+      total_ += *n;
+      if (total_ <= maxConfigBytes) return n;
     }
+    return errors::New(file_.filename + ": larger than " + std::to_string(maxConfigBytes >> 20) +
+                       " MiB");
   }
 
-  // The size of a file that can seek, found by seeking to its end and back (fstat would cost
-  // every program a symbol version for the loader to check at start); a failure to open it is
-  // left for Read to report.
+  // The size of a regular file; nothing for anything else (a pipe, a device), whose size says
+  // nothing about what it yields. A failure to open is left for Read to report.
   std::size_t SizeHint() override {
     if (file_.file || (fd_ < 0 && !open())) return 0;
-    const off_t end = ::lseek(fd_, 0, SEEK_END);
-    if (end < 0) return 0;  // not a file that can seek, nothing moved
-    if (::lseek(fd_, 0, SEEK_SET) != 0) {
-      (void)close();  // Read opens it again, from the start
-      return 0;
-    }
-    return static_cast<std::size_t>(end);
+    return std::min(size_, maxConfigBytes + 1);
   }
 
   errors::Error close() {
@@ -53,17 +60,35 @@ class FileReader : public ini::byteReader {
   }
 
  private:
+  errors::Result<std::size_t> readFile(std::span<char> buffer) {
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) return failure(errno);
+    }
+  }
   errors::Result<std::size_t> readStream(std::span<char> buffer) {
     file_.file->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     if (file_.file->bad()) return errors::New(file_.filename + ": read error");
     return static_cast<std::size_t>(file_.file->gcount());
   }
-  // Tried once: a file that could not be opened for the size hint is not opened again.
+  // Tried once: a file that could not be opened for the size hint is not opened again. A
+  // directory fails here, before anything is read from it.
   bool open() {
     if (openFailure_ != 0) return false;
     fd_ = ::open(file_.filename.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) openFailure_ = errno;
-    return fd_ >= 0;
+    if (fd_ < 0) {
+      openFailure_ = errno;
+      return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+      (void)close();
+      openFailure_ = EISDIR;
+      return false;
+    }
+    size_ = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    return true;
   }
 
   errors::Result<std::size_t> failure(int code) const {
@@ -72,12 +97,17 @@ class FileReader : public ini::byteReader {
 
   quarn::file file_;
   int fd_ = -1;
-  int openFailure_ = 0;  // errno of the failed open
+  int openFailure_ = 0;   // errno of the failed open
+  std::size_t size_ = 0;  // of a regular file
+  std::size_t total_ = 0;
 };
 
+// What an optional source passes over: a file that is not there or cannot be read, which
+// includes a directory in its place.
 bool skippable(const errors::Error& err) {
   return errors::Is(err, std::errc::no_such_file_or_directory) ||
-         errors::Is(err, std::errc::permission_denied);
+         errors::Is(err, std::errc::permission_denied) ||
+         errors::Is(err, std::errc::is_a_directory);
 }
 
 errors::Result<ConfigValues> readConfigFile(const Cmd& cmd, const Config& conf) {

@@ -142,6 +142,29 @@ TEST_F(ReadConfig, FailuresThatOptionalSourcesDoNotHide) {
   EXPECT_TRUE(errors::Is(missing.error(), std::errc::no_such_file_or_directory));
 }
 
+TEST_F(ReadConfig, DirectoriesAndEndlessInputsFailWithoutFillingMemory) {
+  fs::create_directories(dir_ / "directory");
+  const std::string directory = (dir_ / "directory").string();
+  auto required = readConfig(cmd_, {}, source("directory"));
+  EXPECT_EQ(required.error().message(),
+            "failed to read config file: " + directory + ": Is a directory");
+  // An optional source passes over it, as over a file it may not read.
+  auto optional = readConfig(cmd_, {}, quarn::OptionalConfig(source("directory")));
+  ASSERT_TRUE(optional.ok()) << optional.error().message();
+  EXPECT_TRUE(optional->values.empty());
+
+  // A file beyond the limit fails before it is read (this one is sparse: nothing is stored).
+  write("huge", "");
+  fs::resize_file(dir_ / "huge", (std::uintmax_t{16} << 20) + 1);
+  EXPECT_EQ(readConfig(cmd_, {}, quarn::OptionalConfig(source("huge"))).error().message(),
+            "failed to read config file: " + (dir_ / "huge").string() + ": larger than 16 MiB");
+  // A device without end is read no further than the limit; its NUL bytes are no entries.
+  Config zero{.file = [](const quarn::Cmd&) { return quarn::file{.filename = "/dev/zero"}; }};
+  auto endless = readConfig(cmd_, {}, zero);
+  EXPECT_EQ(endless.error().message().rfind("failed to read config file: <input>:1:1:", 0), 0u)
+      << endless.error().message();
+}
+
 TEST_F(ReadConfig, FileFunctionsSeeTheCommand) {
   fs::create_directories(dir_ / "tool");
   write("tool/config", "port = 5\n");
