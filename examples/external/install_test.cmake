@@ -41,7 +41,8 @@ endforeach()
 # The prefix's include directory gains one folder only, and no internal or test header is in it.
 file(GLOB top_level RELATIVE ${prefix}/include ${prefix}/include/*)
 expect_equal("${top_level}" "quarn" "folders under include")
-file(GLOB_RECURSE private_headers ${prefix}/include/*internal* ${prefix}/include/*test*)
+file(GLOB_RECURSE private_headers RELATIVE ${prefix}/include ${prefix}/include/*)
+list(FILTER private_headers INCLUDE REGEX "/internal/|test")
 expect_equal("${private_headers}" "" "internal or test headers installed")
 run(${CMAKE_COMMAND} -S ${SOURCE}/examples/external/headers -B ${WORK}/headers -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix})
