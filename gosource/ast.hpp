@@ -2,8 +2,8 @@
 //
 // A `File` holds the package clause, the imports and every top-level declaration with its
 // comment groups, and type expressions in full. Function bodies and the initialiser expressions
-// of constants and variables are not parsed: bodies are only marked present, initialisers are
-// kept as source text, one per expression.
+// of constants and variables are parsed for their syntax but kept only as far as documentation
+// needs them: bodies are marked present, initialisers kept as source text, one per expression.
 //
 // Ownership: a `File` owns its source text and file name; every `std::string_view` and
 // `Position::file` in the tree views them, and every `const CommentGroup*` points into
@@ -74,8 +74,14 @@ enum class TypeKind : std::uint8_t {
 enum class ChanDir : std::uint8_t { Both, Send, Recv };
 
 // A type expression. Which members are used depends on `kind`, as listed above; the others stay
-// empty.
+// empty. Types nest as deep as the parser accepts, far deeper than recursive destruction could
+// go, so a type takes its subtree apart with a list of its own.
 struct Type {
+  Type() = default;
+  Type(Type&&) = default;
+  Type& operator=(Type&&) = default;
+  ~Type();
+
   TypeKind kind = TypeKind::Name;
   ChanDir dir = ChanDir::Both;
   Position pos;
@@ -145,8 +151,7 @@ struct File {
   const CommentGroup* doc = nullptr;  // the package documentation
   Ident packageName;
   std::vector<Decl> decls;  // in source order, imports first
-  // Every comment group of the file outside function bodies and composite literals, in source
-  // order.
+  // Every comment group of the file, in source order.
   std::deque<CommentGroup> comments;
 
   struct Source {

@@ -207,7 +207,10 @@ Token Lexer::make(Tok kind, std::uint32_t start) {
 }
 
 Token Lexer::fail(Position pos, std::string_view message) {
-  if (!error_) error_ = errors::New(pos.String() + ": " + std::string(message));
+  if (!error_) {
+    error_ = errors::New(pos.String() + ": " + std::string(message));
+    errorPosition_ = pos;
+  }
   offset_ = static_cast<std::uint32_t>(src_.size());
   return Token{Tok::Eof, {}, pos};
 }

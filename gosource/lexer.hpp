@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "errors/errors.hpp"
 #include "gosource/token.hpp"
@@ -26,20 +25,8 @@ class Lexer {
 
   Token next();
 
-  // Which brackets a skip keeps balanced: all kinds, or only braces (parentheses and square
-  // brackets then pass as operators).
-  enum class Brackets : std::uint8_t { All, Braces };
-
-  // REQUIRES: `closers` holds the closing tokens of the brackets open, innermost last, and the
-  // last token returned opened the innermost. Moves past the tokens up to the one that closes
-  // it, pushing and popping `closers` on the way, and returns that closing token. Returns early,
-  // `closers` as they stand, a closing bracket other than `closers.back()`, or `Tok::Eof` at the
-  // end of the source or after an error. The tokens on the way are scanned as `next()` would
-  // scan them, so they have the same lexical errors, but none is returned: comments among them
-  // are dropped with the rest.
-  Token skipBracketed(std::vector<Tok>& closers, Brackets match);
-
   const errors::Error& error() const { return error_; }
+  Position errorPosition() const { return errorPosition_; }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -73,6 +60,7 @@ class Lexer {
   Position start_;  // of the token being scanned
   bool insertSemicolon_ = false;
   errors::Error error_;
+  Position errorPosition_;
 };
 
 }  // namespace gosource

@@ -83,10 +83,12 @@ Type Parser::parseType() {
       next();
       type = wrap(TypeKind::Pointer, pos, parseType());
       break;
-    case Tok::Func:
+    case Tok::Func: {
+      Scope scope(*this, pos);
       next();
       type = parseFuncSignature(pos);
       break;
+    }
     case Tok::Interface:
       type = parseInterface();
       break;
@@ -123,13 +125,14 @@ Type Parser::parseInstance(Type base) {
   Position pos = base.pos;
   Type type = wrap(TypeKind::Instance, pos, std::move(base));
   next();  // '['
-  while (ok() && token_.kind != Tok::RBrack) {
+  while (ok() && token_.kind != Tok::RBrack && token_.kind != Tok::Eof) {
     type.args.push_back(parseType());
-    if (token_.kind != Tok::Comma) break;
+    if (!atComma("type argument list", Tok::RBrack)) break;
     next();
   }
-  if (ok() && type.args.empty()) failExpected("type argument list");
-  expect(Tok::RBrack);
+  Position closing = token_.pos;
+  expectClosing(Tok::RBrack, "type argument list");
+  if (ok() && type.args.empty()) failExpectedAt(closing, "type argument list");
   return type;
 }
 
@@ -140,7 +143,18 @@ Type Parser::parseArrayOrSlice() {
     next();
     return wrap(TypeKind::Slice, pos, parseType());
   }
-  std::string_view length = skipBalanced({Tok::RBrack});
+  std::string_view length;
+  ++exprLev_;
+  if (token_.kind == Tok::Ellipsis) {
+    length = token_.text;
+    next();
+  } else {
+    std::uint32_t begin = token_.pos.offset;
+    parseRhs();
+    length = spanFrom(begin);
+  }
+  --exprLev_;
+  if (token_.kind == Tok::Comma) fail(token_.pos, "unexpected comma; expecting ]");
   expect(Tok::RBrack);
   Type type = wrap(TypeKind::Array, pos, parseType());
   type.length = length;
@@ -151,6 +165,7 @@ Type Parser::parseStruct() {
   Type type;
   type.kind = TypeKind::Struct;
   type.pos = token_.pos;
+  Scope scope(*this, type.pos);
   next();
   expect(Tok::LBrace);
   while (ok() &&
@@ -231,8 +246,10 @@ bool Parser::parseArrayFieldOrInstance(Ident name, Type& type) {
       arg.text = span(text_, begin, previousEnd_);
     } else {
       restore(std::move(saved));
-      arg.text = skipBalanced({Tok::Comma, Tok::RBrack});
-      if (ok() && arg.text.empty()) failExpected("expression");
+      ++exprLev_;
+      parseRhsOrType();
+      --exprLev_;
+      arg.text = spanFrom(begin);
     }
     args.push_back(std::move(arg));
     if (token_.kind != Tok::Comma) break;
@@ -260,6 +277,7 @@ Type Parser::parseInterface() {
   Type type;
   type.kind = TypeKind::Interface;
   type.pos = token_.pos;
+  Scope scope(*this, type.pos);
   next();
   expect(Tok::LBrace);
   while (ok() && (token_.kind == Tok::Tilde || startsType())) {
@@ -277,6 +295,7 @@ Field Parser::parseInterfaceElement() {
     Ident name = parseIdent();
     if (token_.kind == Tok::LParen) {
       field.names.push_back(name);
+      Scope scope(*this, token_.pos);
       field.type = std::make_unique<Type>(parseFuncSignature(name.pos));
     } else {
       Type type = nameType(name);
@@ -427,8 +446,11 @@ std::vector<Field> Parser::parseParameters(Tok closing, bool typeParameters, boo
     } else {
       entry.type = std::make_unique<Type>(parseConstraintOrType());
     }
+    if (typeParameters && entry.type && token_.kind == Tok::Or) {
+      entry.type = std::make_unique<Type>(parseTypeElement(std::move(*entry.type)));
+    }
     entries.push_back(std::move(entry));
-    if (token_.kind != Tok::Comma) break;
+    if (!atComma("parameter list", closing)) break;
     next();
     if (trailingComma) *trailingComma = token_.kind == closing;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "gosource/internal/large_stack.hpp"
 #include "gosource/internal/parser.hpp"
 
 namespace gosource {
@@ -34,32 +35,53 @@ std::string quotedToken(Tok kind) {
   return out;
 }
 
-Parser::Parser(File& file, std::string_view filename, std::string_view source)
-    : file_(file), text_(source), lexer_(filename, source) {}
+Parser::Parser(File& file, std::string_view filename, std::string_view source,
+               std::size_t stackBudget)
+    : file_(file),
+      text_(source),
+      lexer_(filename, source),
+      stackTop_(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0))),
+      stackBudget_(stackBudget) {}
 
 void Parser::fail(Position pos, std::string message) {
   if (error_) return;
   error_ = errors::New(pos.String() + ": " + message);
+  errorLine_ = pos.line;
   token_ = Token{Tok::Eof, {}, pos};
 }
 
+void Parser::failLate(std::optional<LateFailure> late) {
+  if (!late) return;
+  if (error_ && errorLine_ == late->pos.line) return;
+  error_ = {};
+  fail(late->pos, std::move(late->message));
+}
+
 // "expected X, found Y" at the current token, as Go words it.
-void Parser::failExpected(std::string_view what) {
+void Parser::failExpected(std::string_view what) { failExpectedAt(token_.pos, what); }
+
+// Names the current token only when the fault is at it.
+void Parser::failExpectedAt(Position pos, std::string_view what) {
   std::string message = "expected " + std::string(what);
-  if (token_.kind == Tok::Semicolon && token_.text == "\n") {
+  if (pos.offset != token_.pos.offset) {
+    // the fault lies before the current token
+  } else if (atNewline()) {
     message += ", found newline";
   } else if (isLiteral(token_.kind)) {
     message += ", found " + std::string(token_.text);
   } else {
     message += ", found '" + std::string(tokenName(token_.kind)) + "'";
   }
-  fail(token_.pos, std::move(message));
+  fail(pos, std::move(message));
 }
 
 void Parser::advance() {
   if (error_) return;
   token_ = lexer_.next();
-  if (token_.kind == Tok::Eof && lexer_.error()) error_ = lexer_.error();
+  if (token_.kind == Tok::Eof && lexer_.error()) {
+    error_ = lexer_.error();
+    errorLine_ = lexer_.errorPosition().line;
+  }
 }
 
 // Reads a comment group: comments each starting at most `maxGap` lines after the previous one
@@ -87,6 +109,7 @@ void Parser::next() {
   std::uint32_t previousLine = token_.pos.line;
   if (token_.kind != Tok::Semicolon || token_.text == ";") {
     previousEnd_ = token_.pos.offset + static_cast<std::uint32_t>(token_.text.size());
+    previous_ = token_;
   }
   advance();
   if (token_.kind != Tok::Comment) return;
@@ -100,6 +123,24 @@ void Parser::next() {
   endLine = -1;
   while (token_.kind == Tok::Comment) comment = consumeCommentGroup(1, endLine);
   if (endLine + 1 == token_.pos.line) leadComment_ = comment;
+}
+
+// Whether a comma follows a list element; a missing one before anything but `follow` is a fault.
+bool Parser::atComma(std::string_view context, Tok follow) {
+  if (token_.kind == Tok::Comma) return true;
+  if (token_.kind != follow) {
+    fail(token_.pos, std::string("missing ','") + (atNewline() ? " before newline" : "") + " in " +
+                         std::string(context));
+  }
+  return false;
+}
+
+// `expect`, naming the comma that is likely missing before a line end.
+bool Parser::expectClosing(Tok kind, std::string_view context) {
+  if (token_.kind != kind && atNewline()) {
+    fail(token_.pos, "missing ',' before newline in " + std::string(context));
+  }
+  return expect(kind);
 }
 
 bool Parser::expect(Tok kind) {
@@ -141,27 +182,58 @@ void Parser::expectSemicolon() {
   }
 }
 
+// Counts one level of nesting where Go's parser counts one, with Go's limit. The stack is
+// checked too: a parse that runs out of its budget stops so that it can be run again on a
+// larger stack.
 bool Parser::enter() {
-  if (++depth_ > kMaxNesting) {
+  if (!ok()) return false;
+  auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (stackTop_ - here > stackBudget_) {
+    ranOutOfStack_ = true;
     fail(token_.pos, "exceeded max nesting depth");
     return false;
   }
+  if (depth_ >= kMaxNesting) {
+    nestingExceeded_ = true;
+    fail(token_.pos, "exceeded max nesting depth");
+    return false;
+  }
+  ++depth_;
   return true;
 }
 
 Parser::Snapshot Parser::snapshot() const {
-  return Snapshot{lexer_, token_, previousEnd_, leadComment_, lineComment_, file_.comments.size(),
-                  error_};
+  return Snapshot{lexer_,
+                  token_,
+                  previous_,
+                  previousEnd_,
+                  leadComment_,
+                  lineComment_,
+                  file_.comments.size(),
+                  error_,
+                  errorLine_,
+                  scopeDepth_,
+                  scopeFailure_};
 }
 
 void Parser::restore(Snapshot saved) {
   lexer_ = std::move(saved.lexer);
   token_ = saved.token;
+  previous_ = saved.previous;
   previousEnd_ = saved.previousEnd;
   leadComment_ = saved.leadComment;
   lineComment_ = saved.lineComment;
   while (file_.comments.size() > saved.commentGroups) file_.comments.pop_back();
   error_ = std::move(saved.error);
+  errorLine_ = saved.errorLine;
+  scopeDepth_ = saved.scopeDepth;
+  scopeFailure_ = std::move(saved.scopeFailure);
+}
+
+void Parser::openScope(Position pos) {
+  if (++scopeDepth_ > kMaxScopeDepth && !scopeFailure_) {
+    scopeFailure_ = LateFailure{pos, "exceeded max scope depth during object resolution"};
+  }
 }
 
 errors::Error Parser::parseFile() {
@@ -169,9 +241,6 @@ errors::Error Parser::parseFile() {
   file_.doc = leadComment_;
   expect(Tok::Package);
   file_.packageName = parseIdent();
-  if (ok() && file_.packageName.name == "_") {
-    fail(file_.packageName.pos, "invalid package name _");
-  }
   expectSemicolon();
   while (ok() && token_.kind == Tok::Import)
     file_.decls.emplace_back(parseGenDecl(DeclKind::Import));
@@ -193,10 +262,18 @@ errors::Error Parser::parseFile() {
         failExpected("declaration");
     }
   }
+  // Go resolves identifiers even in a file with syntax errors, unless its parse gave up on
+  // nesting.
+  if (scopeFailure_ && !nestingExceeded_) {
+    error_ = {};
+    fail(scopeFailure_->pos, std::move(scopeFailure_->message));
+  }
   return error_;
 }
 
 GenDecl Parser::parseGenDecl(DeclKind kind) {
+  int outerScopes = typeParamScopes_;
+  typeParamScopes_ = 0;
   GenDecl decl;
   decl.kind = kind;
   decl.pos = token_.pos;
@@ -228,6 +305,8 @@ GenDecl Parser::parseGenDecl(DeclKind kind) {
   } else {
     parseSpec(nullptr, true);
   }
+  scopeDepth_ -= typeParamScopes_;
+  typeParamScopes_ = outerScopes;
   return decl;
 }
 
@@ -262,7 +341,7 @@ ValueSpec Parser::parseValueSpec(const CommentGroup* doc, DeclKind kind, bool fi
   if (ok() && startsType()) spec.type = std::make_unique<Type>(parseType());
   if (ok() && token_.kind == Tok::Assign) {
     next();
-    spec.values = skipExpressionList();
+    spec.values = parseInitialisers();
   }
   if (ok() && kind == DeclKind::Var && !spec.type && spec.values.empty()) {
     fail(pos, "missing variable type or initialization");
@@ -280,6 +359,12 @@ TypeSpec Parser::parseTypeSpec(const CommentGroup* doc) {
   spec.doc = doc;
   spec.name = parseIdent();
   if (ok() && token_.kind == Tok::LBrack && tryTypeParameters(spec.typeParams)) {
+    openScope(spec.name.pos);
+    ++typeParamScopes_;
+    if (token_.kind == Tok::Assign) {  // left to the type checker to refuse
+      spec.alias = true;
+      next();
+    }
     spec.type = parseType();
   } else {
     if (token_.kind == Tok::Assign) {
@@ -296,6 +381,7 @@ TypeSpec Parser::parseTypeSpec(const CommentGroup* doc) {
 FuncDecl Parser::parseFuncDecl() {
   FuncDecl decl;
   decl.pos = token_.pos;
+  Scope scope(*this, decl.pos);
   decl.doc = leadComment_;
   next();
   if (token_.kind == Tok::LParen) {
@@ -305,107 +391,75 @@ FuncDecl Parser::parseFuncDecl() {
   }
   decl.name = parseIdent();
   if (ok() && token_.kind == Tok::LBrack) {
+    Position opening = token_.pos;
     next();
+    Position closing = token_.pos;
     decl.typeParams = parseParameters(Tok::RBrack, true);
-    if (ok() && decl.typeParams.empty()) fail(decl.name.pos, "empty type parameter list");
+    if (ok() && decl.typeParams.empty()) fail(closing, "empty type parameter list");
+    if (ok() && decl.method) fail(opening, "method must have no type parameters");
   }
   decl.type = parseFuncSignature(decl.pos);
   if (ok() && token_.kind == Tok::LBrace) {
     decl.hasBody = true;
-    skipBody();
+    parseBody();
+    expectSemicolon();
+  } else if (ok() && token_.kind == Tok::Semicolon) {
+    next();
+    if (token_.kind == Tok::LBrace) fail(token_.pos, "unexpected semicolon or newline before {");
+  } else {
+    expectSemicolon();
   }
-  expectSemicolon();
   return decl;
 }
 
-// Skips tokens up to one of `stops` outside any brackets and returns the source text skipped;
-// brackets must balance on the way.
-std::string_view Parser::skipBalanced(std::initializer_list<Tok> stops) {
-  std::uint32_t begin = token_.pos.offset;
-  std::uint32_t end = begin;
-  brackets_.clear();
-  auto expectedClosing = [&] {
-    return brackets_.empty() ? std::string("expression") : quotedToken(brackets_.back());
-  };
-  while (ok()) {
-    Tok kind = token_.kind;
-    if (brackets_.empty() && std::find(stops.begin(), stops.end(), kind) != stops.end()) break;
-    switch (kind) {
-      case Tok::LParen:
-        brackets_.push_back(Tok::RParen);
-        break;
-      case Tok::LBrack:
-        brackets_.push_back(Tok::RBrack);
-        break;
-      case Tok::LBrace: {
-        // Composite literal contents hold no stop: skipped without their tokens.
-        const std::size_t outside = brackets_.size();
-        brackets_.push_back(Tok::RBrace);
-        token_ = lexer_.skipBracketed(brackets_, Lexer::Brackets::All);
-        if (lexer_.error()) {
-          error_ = lexer_.error();
-          return {};
-        }
-        if (brackets_.size() > outside) {
-          failExpected(expectedClosing());
-          return {};
-        }
-        break;
-      }
-      case Tok::RParen:
-      case Tok::RBrack:
-      case Tok::RBrace:
-        if (brackets_.empty() || brackets_.back() != kind) {
-          failExpected(expectedClosing());
-          return {};
-        }
-        brackets_.pop_back();
-        break;
-      case Tok::Eof:
-        failExpected(expectedClosing());
-        return {};
-      default:
-        break;
-    }
-    next();
-    end = previousEnd_;
-  }
-  return span(text_, begin, end);
-}
-
-// Initialiser expressions: kept as text, split at the commas outside brackets.
-std::vector<std::string_view> Parser::skipExpressionList() {
+// Initialiser expressions, kept as source text.
+std::vector<std::string_view> Parser::parseInitialisers() {
   std::vector<std::string_view> values;
+  bool old = inRhs_;
+  inRhs_ = true;
   while (ok()) {
-    Position pos = token_.pos;
-    std::string_view value = skipBalanced({Tok::Comma, Tok::Semicolon, Tok::RParen, Tok::RBrace});
-    if (ok() && value.empty()) {
-      fail(pos, "expected expression");
-      break;
-    }
-    values.push_back(value);
+    std::uint32_t begin = token_.pos.offset;
+    failLate(checkExpr(parseExpr()));
+    values.push_back(spanFrom(begin));
     if (token_.kind != Tok::Comma) break;
     next();
   }
+  inRhs_ = old;
   return values;
 }
 
-// A function body: from '{' to its matching '}', statements not parsed.
-void Parser::skipBody() {
-  brackets_.assign(1, Tok::RBrace);
-  token_ = lexer_.skipBracketed(brackets_, Lexer::Brackets::Braces);
-  if (token_.kind == Tok::Eof) {
-    if (lexer_.error()) {
-      error_ = lexer_.error();
-    } else {
-      failExpected("'}'");
-    }
-    return;
+Position endOf(const Token& token) {
+  Position end = token.pos;
+  end.offset += static_cast<std::uint32_t>(token.text.size());
+  std::size_t newline = token.text.rfind('\n');
+  if (newline == std::string_view::npos) {
+    end.column += static_cast<std::uint32_t>(token.text.size());
+  } else {
+    end.line += static_cast<std::uint32_t>(std::count(token.text.begin(), token.text.end(), '\n'));
+    end.column = static_cast<std::uint32_t>(token.text.size() - newline);
   }
-  next();
+  return end;
 }
 
 }  // namespace detail
+
+namespace {
+
+// What a parse may use of its caller's stack: little enough for any thread's stack.
+constexpr std::size_t kCallerStackBudget = std::size_t{256} << 10;
+// A stack with room for the deepest nesting accepted, whatever the frames cost per level
+// (sanitizers make them several times larger); reserved, not touched, until used.
+constexpr std::size_t kLargeStack = std::size_t{2} << 30;
+constexpr std::size_t kStackMargin = std::size_t{1} << 20;
+
+errors::Error parseInto(File& file, std::size_t stackBudget, bool& ranOutOfStack) {
+  detail::Parser parser(file, file.source->name, file.source->text, stackBudget);
+  errors::Error err = parser.parseFile();
+  ranOutOfStack = parser.ranOutOfStack();
+  return err;
+}
+
+}  // namespace
 
 errors::Result<File> parseFile(std::string filename, std::string source) {
   if (source.size() >= std::numeric_limits<std::uint32_t>::max()) {
@@ -414,8 +468,20 @@ errors::Result<File> parseFile(std::string filename, std::string source) {
   File file;
   file.source =
       std::make_unique<const File::Source>(File::Source{std::move(filename), std::move(source)});
-  detail::Parser parser(file, file.source->name, file.source->text);
-  if (auto err = parser.parseFile()) return err;
+  bool ranOutOfStack = false;
+  errors::Error err = parseInto(file, kCallerStackBudget, ranOutOfStack);
+  if (ranOutOfStack) {
+    File deep;
+    deep.source = std::move(file.source);
+    file = File{};
+    if (auto started = detail::runOnLargeStack(kLargeStack, [&] {
+          err = parseInto(deep, kLargeStack - kStackMargin, ranOutOfStack);
+        })) {
+      return started;
+    }
+    file = std::move(deep);
+  }
+  if (err) return err;
   return file;
 }
 

@@ -301,10 +301,9 @@ TEST(Parser, Errors) {
   const Case cases[] = {
       {"", "t.go:1:1: expected 'package', found 'EOF'"},
       {"package", "t.go:1:8: expected 'IDENT', found 'EOF'"},
-      {"package _", "t.go:1:9: invalid package name _"},
       {"package p\nfunc F() {", "t.go:2:11: expected '}', found 'EOF'"},
       {"package p\nfunc F() {\n\t{ }\n", "t.go:4:1: expected '}', found 'EOF'"},
-      // A skipped body still has the lexical errors of its tokens.
+      // Lexical errors inside bodies and literals.
       {"package p\nfunc F() { x := 08 }", "t.go:2:18: invalid digit '8' in octal literal"},
       {"package p\nfunc F() { f(y...08) }", "t.go:2:19: invalid digit '8' in octal literal"},
       {"package p\nfunc F() { a @ b }", "t.go:2:14: illegal character U+0040 '@'"},
@@ -316,12 +315,7 @@ TEST(Parser, Errors) {
       {"package p\nfunc F() {\n\t/* } ", "t.go:3:2: comment not terminated"},
       {"package p\ntype T struct {\n\tA int", "t.go:3:7: expected '}', found 'EOF'"},
       {"package p\nvar x = f(1,", "t.go:2:13: expected ')', found 'EOF'"},
-      {"package p\nvar x = (]", "t.go:2:10: expected ')', found ']'"},
-      // Composite literal contents are skipped, but their brackets must match and their tokens
-      // be valid.
-      {"package p\nvar x = T{ ( }", "t.go:2:14: expected ')', found '}'"},
       {"package p\nvar x = T{[1}", "t.go:2:13: expected ']', found '}'"},
-      {"package p\nvar x = T{{1, 2}, {3, 4}", "t.go:2:25: expected '}', found 'EOF'"},
       {"package p\nvar x = T{a: \"\\q\"}", "t.go:2:16: unknown escape sequence"},
       {"package p\nvar x = T{1, f(08)}", "t.go:2:17: invalid digit '8' in octal literal"},
       {"package p\nx := 1", "t.go:2:1: expected declaration, found x"},
@@ -336,7 +330,7 @@ TEST(Parser, Errors) {
       {"package p\n\"s", "t.go:2:1: string literal not terminated"},
       {"package p\nvar s = \"a\0\""s, "t.go:2:11: illegal character NUL"},
       {"\xEF\xBB\xBFpackage p\ntype T \xEF\xBB\xBFint", "t.go:2:8: illegal byte order mark"},
-      {"package p\ntype T " + std::string(2000, '*') + "int",
+      {"package p\ntype T " + std::string(kMaxNesting + 5, '*') + "int",
        "t.go:2:" + std::to_string(8 + kMaxNesting) + ": exceeded max nesting depth"},
       {"package p\nvar x " +
            [] {
@@ -352,6 +346,200 @@ TEST(Parser, Errors) {
     auto result = parseFile("t.go", c.source);
     EXPECT_FALSE(result.ok()) << c.source.substr(0, 60);
     EXPECT_EQ(result.error().message(), c.error) << c.source.substr(0, 60);
+  }
+}
+
+TEST(Parser, BodiesWithEveryKindOfStatement) {
+  const std::string source = R"(package p
+
+func F[T any, S ~[]T | []byte](s S, ch chan<- T, r <-chan T) (n int, err error) {
+	const c = 1 << 3
+	type local struct{ a, b int }
+	var v = local{a: 1, b: 2}
+	x, y := v.a, []int{1, 2, 3}[1:2:3]
+	x += y[0]
+	x++
+	ch <- *new(T)
+	go func() { <-r }()
+	defer func(f func() int) { _ = f() }(func() int { return 0 })
+	if z := x; z > 0 && !(z == 3) {
+	} else if z < 0 {
+	} else {
+	}
+	switch t := any(x).(type) {
+	case int, string:
+		_ = t
+	default:
+	}
+	switch x := 1; {
+	case x > 0:
+		fallthrough
+	default:
+	}
+	select {
+	case v := <-r:
+		_ = v
+	case ch <- *new(T):
+	default:
+	}
+L:
+	for i := 0; i < 3; i++ {
+		for k, v := range map[string]int{"a": 1} {
+			_, _ = k, v
+			continue L
+		}
+		for range y {
+			break L
+		}
+		goto M
+	M:
+	}
+	for x < 10 {
+		x = x*2 + (x-1)/3%4&^5
+	}
+	_ = [...]string{0: "a", 2: "c"}
+	_ = struct{ f func(...int) }{}
+	_ = map[[2]int]chan int(nil)
+	_ = (<-chan int)(nil)
+	_ = G[int, string]{}
+	return len(s), nil
+}
+)";
+  auto result = parseFile("t.go", source);
+  ASSERT_TRUE(result.ok()) << result.error().message();
+  const auto& decl = std::get<FuncDecl>(result->decls.at(0));
+  EXPECT_TRUE(decl.hasBody);
+  EXPECT_EQ(decl.typeParams.size(), 2u);
+}
+
+// Faults in function bodies and expressions, with the messages Go's parser gives for them.
+TEST(Parser, BodyAndExpressionErrors) {
+  struct Case {
+    std::string source;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"package p\nfunc F() { return + }", "t.go:2:21: expected operand, found '}'"},
+      {"package p\nfunc F() { x := }", "t.go:2:17: expected operand, found '}'"},
+      {"package p\nfunc F() { if x { }", "t.go:2:20: expected '}', found 'EOF'"},
+      {"package p\nfunc F() { if { } }", "t.go:2:15: missing condition in if statement"},
+      {"package p\nfunc F() { if x := 1; { } }", "t.go:2:21: missing condition in if statement"},
+      {"package p\nfunc F() { if x := 1\n{ } }",
+       "t.go:2:21: unexpected newline, expecting { after if clause"},
+      {"package p\nfunc F() { if var x = 1; x { } }",
+       "t.go:2:19: var declaration not allowed in 'IF' initializer"},
+      {"package p\nfunc F() { if x = 1 { } }",
+       "t.go:2:15: expected boolean expression, found assignment (missing parentheses around "
+       "composite literal?)"},
+      {"package p\nfunc F() { for x = 1 { } }",
+       "t.go:2:16: expected boolean or range expression, found assignment (missing parentheses "
+       "around composite literal?)"},
+      {"package p\nfunc F() { switch x = 1 { } }",
+       "t.go:2:19: expected switch expression, found assignment (missing parentheses around "
+       "composite literal?)"},
+      {"package p\nfunc F() { switch x = y.(type) { } }", "t.go:2:21: expected ':=', found '='"},
+      {"package p\nfunc F() { for a, b, c := range x { } }",
+       "t.go:2:22: expected at most 2 expressions"},
+      {"package p\nfunc F() { a.b := 1 }", "t.go:2:12: expected identifier on left side of :="},
+      {"package p\nfunc F() { a, b }", "t.go:2:12: expected 1 expression"},
+      {"package p\nfunc F() { a.b: x() }", "t.go:2:15: illegal label declaration"},
+      {"package p\nfunc F() { go f }", "t.go:2:16: function must be invoked in go statement"},
+      {"package p\nfunc F() { defer (f()) }",
+       "t.go:2:23: function must be invoked in defer statement"},
+      {"package p\nfunc F() { f(a b) }", "t.go:2:16: missing ',' in argument list"},
+      {"package p\nfunc F() { f(a\n) }", "t.go:2:15: missing ',' before newline in argument list"},
+      {"package p\nfunc F() { f(a,\nb\n) }",
+       "t.go:3:2: missing ',' before newline in argument list"},
+      {"package p\nvar x = T{a\n}", "t.go:2:12: missing ',' before newline in composite literal"},
+      {"package p\nvar x = T{a b}", "t.go:2:13: missing ',' in composite literal"},
+      {"package p\nvar x = a[]", "t.go:2:11: expected operand, found ']'"},
+      {"package p\nvar x = a[1::]", "t.go:2:12: 2nd index required in 3-index slice"},
+      {"package p\nvar x = a[1:2:]", "t.go:2:14: 3rd index required in 3-index slice"},
+      {"package p\nvar x = a.", "t.go:2:11: expected selector or type assertion, found 'EOF'"},
+      {"package p\nvar x = a.1", "t.go:2:10: expected ';', found .1"},
+      {"package p\nvar x = []int + 1", "t.go:2:9: expected expression"},
+      {"package p\nvar x = ([]int){1}", "t.go:2:10: cannot parenthesize type in composite literal"},
+      {"package p\nvar x = [...]int", "t.go:2:9: expected expression"},
+      {"package p\nvar x = f([...]int)", "t.go:2:12: expected array length, found '...'"},
+      {"package p\nvar x = struct{}", "t.go:2:9: expected expression"},
+      {"package p\nfunc F() { x = a = b }", "t.go:2:18: expected '==', found '='"},
+      {"package p\nfunc F() { return a = b }", "t.go:2:21: expected '==', found '='"},
+      {"package p\nfunc F() { else {} }", "t.go:2:12: expected statement, found 'else'"},
+      {"package p\nfunc F() { if x {} else for {} }",
+       "t.go:2:25: expected if statement or block, found 'for'"},
+      {"package p\nfunc F() { for i := 0; i < 10 {} }", "t.go:2:31: expected ';', found '{'"},
+      {"package p\nfunc F() { select { case a, b <- c: } }", "t.go:2:26: expected 1 expression"},
+      {"package p\nfunc F() { select { case a, b, c := <-d: } }",
+       "t.go:2:26: expected 1 or 2 expressions"},
+      {"package p\nfunc F() { select { case a, b: } }", "t.go:2:26: expected 1 expression"},
+      {"package p\nfunc F() { switch { case 1: default: x := } }",
+       "t.go:2:43: expected operand, found '}'"},
+      {"package p\nfunc F()\n{\n}", "t.go:3:1: unexpected semicolon or newline before {"},
+      {"package p\nfunc F() { var x = }", "t.go:2:20: expected operand, found '}'"},
+      {"package p\nfunc F() { import \"x\" }", "t.go:2:12: expected statement, found 'import'"},
+      {"package p\nvar x = func() { return + }", "t.go:2:27: expected operand, found '}'"},
+      {"package p\nvar x = 1 +", "t.go:2:12: expected operand, found 'EOF'"},
+      {"package p\nvar x, y = 1,", "t.go:2:14: expected operand, found 'EOF'"},
+      {"package p\nvar x [1 +]int", "t.go:2:11: expected operand, found ']'"},
+      {"package p\nvar x [1,]int", "t.go:2:9: unexpected comma; expecting ]"},
+      {"package p\ntype T struct{ a [N+]int }", "t.go:2:21: expected operand, found ']'"},
+      {"package p\nfunc F() { for { break 1 } }", "t.go:2:24: expected ';', found 1"},
+      {"package p\nfunc F() { a[1:2:3:4] }", "t.go:2:19: expected ']', found ':'"},
+      {"package p\nvar x = (]", "t.go:2:10: expected operand, found ']'"},
+      {"package p\nvar x = T{ ( }", "t.go:2:14: expected operand, found '}'"},
+      {"package p\nvar x = T{{1, 2}, {3, 4}",
+       "t.go:2:25: missing ',' before newline in composite literal"},
+      {"package p\nfunc F() { for x := range y; {} }", "t.go:2:28: expected '{', found ';'"},
+      {"package p\nfunc F() { x++ ++ }", "t.go:2:16: expected ';', found '++'"},
+  };
+  for (const auto& c : cases) {
+    auto result = parseFile("t.go", c.source);
+    ASSERT_FALSE(result.ok()) << c.source;
+    EXPECT_EQ(result.error().message(), c.error) << c.source;
+  }
+}
+
+std::string repeat(std::string_view text, int times) {
+  std::string out;
+  out.reserve(text.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Nesting as deep as Go's parser takes, far deeper than the caller's stack holds frames for, and
+// the limits where Go gives up: on nesting while parsing, on scopes while resolving names.
+TEST(Parser, NestingAsDeepAsGoAccepts) {
+  struct Case {
+    std::string name;
+    std::string source;
+    std::string error;  // empty when the file parses
+  };
+  const Case cases[] = {
+      {"pointers", "package p\ntype T " + std::string(kMaxNesting - 1, '*') + "int", ""},
+      {"parentheses",
+       "package p\nvar x = " + std::string(49990, '(') + "1" + std::string(49990, ')'), ""},
+      {"composite literals", "package p\nvar x = " + repeat("T{", 34000) + repeat("}", 34000), ""},
+      {"calls", "package p\nvar x = " + repeat("f(", 40000) + repeat(")", 40000), ""},
+      {"index chain", "package p\nvar x = a" + repeat("[0]", kMaxNesting - 10), ""},
+      {"operator chain", "package p\nvar x = 1" + repeat("+1", kMaxNesting - 10), ""},
+      {"too long an operator chain", "package p\nvar x = 1" + repeat("+1", kMaxNesting),
+       "t.go:2:200008: exceeded max nesting depth"},
+      {"blocks", "package p\nfunc F() {" + repeat("{", 99990) + repeat("}", 99990) + "}",
+       "t.go:2:1009: exceeded max scope depth during object resolution"},
+      {"too many blocks", "package p\nfunc F() {" + repeat("{", 100010) + repeat("}", 100010) + "}",
+       "t.go:2:100011: exceeded max nesting depth"},
+      {"if statements",
+       "package p\nfunc F() {" + repeat("if x {", 49000) + repeat("}", 49000) + "}",
+       "t.go:2:3005: exceeded max scope depth during object resolution"},
+      {"function literals",
+       "package p\nvar x = " + repeat("func(){_ = ", 20000) + "1" + repeat("}", 20000),
+       "t.go:2:10998: exceeded max scope depth during object resolution"},
+      {"structs", "package p\ntype T " + repeat("struct{a ", 50000) + "int" + repeat("}", 50000),
+       "t.go:2:8999: exceeded max scope depth during object resolution"},
+  };
+  for (const auto& c : cases) {
+    auto result = parseFile("t.go", c.source);
+    EXPECT_EQ(result.ok() ? "" : result.error().message(), c.error) << c.name;
   }
 }
 

@@ -94,6 +94,10 @@ TEST_F(GenerateTest, FailuresWriteNothing) {
        "symbol not found: example.com/fixture/shapes.Nope"},
       {{"example.com/fixture.Nope", "example.com/fixture/broken"},
        "failed to parse package broken: " + testdata("fixture/broken/broken.go") + ":9:1: "},
+      // A fault inside a function body counts as much as one in a declaration.
+      {{"example.com/fixture/brokenbody"},
+       "failed to parse package brokenbody: " + testdata("fixture/brokenbody/body.go") +
+           ":7:1: expected operand, found '}'"},
       // A package that cannot be found counts before one that cannot be parsed.
       {{"example.com/fixture/broken", "example.com/nothere"},
        "failed to import package for example.com/nothere"},
