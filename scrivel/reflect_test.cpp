@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <map>
 #include <sstream>
 
 #include "scrivel/scrivel.hpp"
@@ -245,6 +246,44 @@ TEST(Render, DeepNestingStopsAtTheDepthLimit) {
   std::string out = show(kPlain, Value::of(&chain[0]));
   EXPECT_NE(out.find("..."), std::string::npos);
   EXPECT_EQ(out.find("r0"), std::string::npos);
+}
+
+// Nesting far deeper than the thread's stack could follow one level per frame, through every
+// kind that holds values: the printing pass and the passes over the layout end at the limit.
+TEST(Render, NestingDeeperThanTheStackEndsAtTheDepthLimit) {
+  constexpr std::size_t deep = 200000;
+  std::vector<Node> pointers(deep);
+  std::vector<std::vector<Any>> lists(deep);
+  std::vector<std::map<std::string, Any>> maps(deep);
+  std::vector<Holder> holders(deep);
+  for (std::size_t i = 0; i + 1 < deep; ++i) {
+    pointers[i].next = &pointers[i + 1];
+    lists[i].push_back(Any::fromValue(Value::ref(lists[i + 1])));
+    maps[i]["k"] = Any::fromValue(Value::ref(maps[i + 1]));
+    holders[i].v = Any::fromValue(Value::ref(holders[i + 1]));
+  }
+  struct Case {
+    const char* name;
+    Value value;
+    std::string_view innermost;  // one-line text just before the first "..."
+  };
+  const Case cases[] = {
+      {"pointers", Value::of(&pointers[0]), "{next: "},
+      {"lists", Value::ref(lists[0]), "[]interface{}{"},
+      {"maps", Value::ref(maps[0]), "map[string]interface{}{\"k\": "},
+      {"interfaces in records", Value::ref(holders[0]), "{v: "},
+  };
+  for (const auto& c : cases) {
+    const std::string line = show(Opts::types, c.value);
+    const std::size_t cut = line.find("...");
+    ASSERT_NE(cut, std::string::npos) << c.name;
+    EXPECT_TRUE(line.substr(0, cut).ends_with(c.innermost)) << c.name << ": " << line.substr(0, 80);
+    EXPECT_LT(line.size(), 100 * scrivel::kMaxDepth) << c.name;
+    // Broken over lines, each level one tab deeper.
+    const std::string broken = show(kWt, c.value);
+    EXPECT_NE(broken.find("..."), std::string::npos) << c.name;
+    EXPECT_LT(broken.size(), std::size_t{scrivel::kMaxDepth} * scrivel::kMaxDepth) << c.name;
+  }
 }
 
 TEST(Render, BrokenStringsUseTheirRawForm) {

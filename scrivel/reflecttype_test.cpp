@@ -95,6 +95,24 @@ TEST(TypeRender, WrittenForms) {
   for (const auto& c : cases) EXPECT_EQ(typeText(c.type), c.text) << c.text;
 }
 
+// A type nested far deeper than the thread's stack could follow one level per frame, as a
+// run-time description may be: its parts below the depth limit render as "...".
+TEST(TypeRender, NestingDeeperThanTheStackEndsAtTheDepthLimit) {
+  const Type* deep = typeOf<int>();
+  for (int i = 0; i < 200000; ++i) {
+    Type t;
+    t.kind = i % 2 == 0 ? Kind::Pointer : Kind::List;
+    t.elem = deep;
+    deep = made(t);
+  }
+  Type record;
+  record.kind = Kind::Record;
+  record.fields.push_back({"Deep", deep});
+  std::string want = "struct{Deep ";
+  for (int i = 1; i < scrivel::kMaxDepth; ++i) want += i % 2 == 1 ? "[]" : "*";
+  EXPECT_EQ(typeText(made(record)), want + "...}");
+}
+
 TEST(TypeRender, BrokenGroupsPutOneItemPerLine) {
   EXPECT_EQ(typeText(unnamedRecord(), 10), "struct{\n\tX int\n\tY string\n}");
   EXPECT_EQ(typeText(unnamedInterface(), 36),

@@ -5,8 +5,8 @@
 // Values are seen only through their run-time descriptions (reflect/), so every described type
 // prints, non-public members and values that contain themselves included: a value met again
 // while it is being rendered prints as a reference `r0` to its marked rendering `r0=...`.
-// Values nested deeper than kMaxDepth print their deeper parts as "...", which bounds the
-// recursion of every pass.
+// Values nested deeper than kMaxDepth print their deeper parts as "...", and so do types, which
+// bounds the recursion of every pass whatever the value or its description holds.
 //
 // Settings come from the environment on every call: TABWIDTH (columns one indentation counts
 // for, 8), LINEWIDTH (the soft limit, 80 - TABWIDTH), LINEWIDTH1 (the hard limit,
@@ -55,7 +55,7 @@ constexpr bool withType(Opts o) {
   return has(o, Opts::allTypes) || (has(o, Opts::types) && !has(o, Opts::skipTypes));
 }
 
-// Nesting depth of values beyond which rendering stops.
+// Nesting depth of values, and of the types spelled out for them, beyond which rendering stops.
 inline constexpr int kMaxDepth = 1000;
 
 struct Settings {
