@@ -1,6 +1,7 @@
 #include "iniparser/iniparser.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <string>
@@ -278,6 +279,52 @@ TEST(IniGrammar, EngineWorkGrowsLinearly) {
     const auto once = sized(500), twice = sized(1000);
     EXPECT_LE(twice, once * 22 / 10) << c.name << ": " << once << " then " << twice;
   }
+}
+
+// Runs `f` on a thread of its own whose stack holds `bytes`.
+template <class F>
+void onStackOf(std::size_t bytes, F f) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+  pthread_t thread;
+  const auto run = [](void* fn) -> void* {
+    (*static_cast<F*>(fn))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &f), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// The engine's recursion follows the grammar, never the input: inputs of many thousand lines,
+// entries and escapes, which no stack could follow a frame per line or character, parse on a
+// small stack alike through the recogniser and the engine alone.
+TEST(IniGrammar, EngineDepthDoesNotGrowWithTheInput) {
+  constexpr int units = 10000;
+  const struct {
+    std::string_view name, head, unit, tail, want;
+  } cases[] = {
+      {"comment block then an error", "", "# c\n", "= x",
+       "<input>:10001:1:parse failed, parsing: comment-line"},
+      {"comment block above an entry", "", "# c\n", "k = v", "entries 1"},
+      {"entries", "", "k = v # t\n", "", "entries 10000"},
+      {"escapes in a quoted value", "k = \"", "\\\"", "\"", "entries 1"},
+      {"escapes in an unterminated quote", "k = \"", "\\\"", "",
+       "<input>:1:20006:parse failed, parsing: quoted"},
+      {"value runs", "k = ", "a\\ ", "\n", "entries 1"},
+  };
+  const auto outcome = [](const errors::Result<quarn::ini::tree>& doc) {
+    return doc.ok() ? "entries " + std::to_string(doc->Nodes.size()) : doc.error().message();
+  };
+  onStackOf(std::size_t{1} << 19, [&] {
+    for (const auto& c : cases) {
+      const std::string input = std::string(c.head) + repeat(c.unit, units) + std::string(c.tail);
+      quarn::ini::detail::runeReader reader(input);
+      EXPECT_EQ(outcome(quarn::ini::detail::parseWithEngine(reader.readAll())), c.want) << c.name;
+      EXPECT_EQ(outcome(parse(input)), c.want) << c.name;
+    }
+  });
 }
 
 class chunkReader : public quarn::ini::byteReader {
