@@ -27,6 +27,17 @@ function(_quarn_check_docs_generator)
   set(QUARN_CPPDOCS_RUNS ON CACHE INTERNAL "the documentation generator runs")
 endfunction()
 
+# Writes the compiler arguments the generator parses `target`'s sources with to `file`, one a
+# line: the C++ standard, the include directories and the definitions, usage requirements
+# included.
+function(_quarn_docs_flags target file)
+  set(includes "$<REMOVE_DUPLICATES:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>>")
+  set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  set(standard "$<TARGET_PROPERTY:${target},CXX_STANDARD>")
+  file(GENERATE OUTPUT ${file} CONTENT
+    "$<$<BOOL:${standard}>:-std=c++${standard}\n>$<$<BOOL:${includes}>:-I$<JOIN:${includes},\n-I>\n>$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},\n-D>\n>")
+endfunction()
+
 function(quarn_add_docs target)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   if(NOT TARGET quarn::cppdocs)
@@ -61,11 +72,7 @@ function(quarn_add_docs target)
 
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_docs.gen.cpp)
   set(flags ${CMAKE_CURRENT_BINARY_DIR}/${target}_docs.flags)
-  set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-  set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-  set(standard "$<TARGET_PROPERTY:${target},CXX_STANDARD>")
-  file(GENERATE OUTPUT ${flags} CONTENT
-    "$<$<BOOL:${standard}>:-std=c++${standard}\n>$<$<BOOL:${includes}>:-I$<JOIN:${includes},\n-I>\n>$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},\n-D>\n>")
+  _quarn_docs_flags(${target} ${flags})
   add_custom_command(
     OUTPUT ${out}
     COMMAND quarn::cppdocs --output ${out} --depfile ${out}.d --flags ${flags} --scope ${base}
