@@ -53,7 +53,8 @@ std::string docText(std::string_view raw) {
     for (std::string_view line : lines(raw)) {
       std::string_view text = trimLeft(line);
       if (text.starts_with("///")) text.remove_prefix(1);
-      goLines.push_back(std::string(text));
+      // A line that a backslash continued into has no marker of its own.
+      goLines.push_back(text.starts_with("//") ? std::string(text) : "//" + std::string(text));
     }
   }
   gosource::CommentGroup group;

@@ -20,6 +20,7 @@ TEST(Comment, TextWithoutMarkers) {
       {"/**\n * Block\n *   indented\n *\n * end\n */", "Block\n  indented\n\nend\n"},
       {"/**\n   without stars\n */", "  without stars\n"},
       {"// crlf\r\n// lines\r", "crlf\nlines\n"},
+      {"// spliced \\\ninto the next line", "spliced \\\ninto the next line\n"},
       {"//", ""},
       {"/***/", ""},
   };
