@@ -603,14 +603,15 @@ const Type* typeOf() {
 
 // The descriptions most programs use are made once, in the library, so that each translation
 // unit does not instantiate and compile them again (type.cpp instantiates them).
-#define QUARN_REFLECT_COMMON_TYPES(X)                                                     \
-  X(bool)                                                                                 \
-  X(char)                                                                                 \
-  X(signed char)                                                                          \
-  X(unsigned char)                                                                        \
-  X(short) X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long) X(long long)     \
-      X(unsigned long long) X(float) X(double) X(std::string) X(std::vector<std::string>) \
-          X(std::vector<int>) X(Any) X(errors::Error) X(std::istream) X(std::ostream) X(void*)
+#define QUARN_REFLECT_COMMON_TYPES(X)                                                              \
+  X(bool)                                                                                          \
+  X(char)                                                                                          \
+  X(signed char)                                                                                   \
+  X(unsigned char)                                                                                 \
+  X(short)                                                                                         \
+  X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) \
+      X(float) X(double) X(std::string) X(std::vector<std::string>) X(std::vector<int>) X(Any)     \
+          X(errors::Error) X(std::istream) X(std::ostream) X(void*)
 #define QUARN_REFLECT_EXTERN(T) extern template const Type* typeOf<T>();
 QUARN_REFLECT_COMMON_TYPES(QUARN_REFLECT_EXTERN)
 #undef QUARN_REFLECT_EXTERN

@@ -221,6 +221,7 @@ void layoutInterface(Type& t) {
   const Type* any = typeOf<Any>();
   plainLifetime<Any>(t);
   t.held = any->held;
+  t.hold = any->hold;
   t.isNil = any->isNil;
   t.setNil = [](const Type*, void* p) { object<Any>(p) = Any(); };
 }

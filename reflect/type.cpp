@@ -72,6 +72,7 @@ void describeAny(Type& t) {
     *static_cast<Any*>(d) = *static_cast<const Any*>(s);
   };
   t.held = [](const Type*, const void* p) { return static_cast<const Any*>(p)->value(); };
+  t.hold = [](const Type*, void* p, const Value& v) { *static_cast<Any*>(p) = Any::fromValue(v); };
   t.isNil = [](const Type*, const void* p) { return !static_cast<const Any*>(p)->hasValue(); };
 }
 

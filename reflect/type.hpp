@@ -158,8 +158,10 @@ struct Type {
   // Raw pointers: points at an object that lives elsewhere.
   void (*point)(const Type*, void* pointer, void* target) = nullptr;
 
-  // Interfaces (reflect::Any, errors::Error): the held value, and whether one is held.
+  // Interfaces (reflect::Any, errors::Error): the held value, and whether one is held; `hold`
+  // makes an interface that holds any value hold `value` (sharing its place).
   Value (*held)(const Type*, const void*) = nullptr;
+  void (*hold)(const Type*, void* iface, const Value& value) = nullptr;
   // Nil test for kinds that have one (function, unsafe pointer, interface; lists and maps that
   // can be nil), and making an object nil.
   bool (*isNil)(const Type*, const void*) = nullptr;

@@ -166,11 +166,25 @@ void Value::point(const Value& target) const {
   }
 }
 
+void Value::hold(const Value& held) const {
+  auto hold = need(type_->hold, "cannot hold any value");
+  Value copy = zero(held.type_);
+  need(held.type_->assign, "type cannot be assigned")(held.type_, copy.address_, held.address_);
+  // Kept here rather than by the copy, which lives inside this storage: no cycle of storages.
+  keepTargetsOf(held);
+  hold(type_, address_, copy);
+}
+
 void Value::keepTargetsOf(const Value& source) const {
   const auto& from = source.storage_;
   if (!from || from == storage_ || (from->kept.empty() && !from->selfReferent)) return;
   if (!storage_) detail::misuse("copying shared targets needs an owning value");
-  storage_->kept.push_back(from);
+  // What the source's pointers may reach, without the source itself unless they point into its
+  // object, and without this storage: a storage that keeps itself would never be freed.
+  if (from->selfReferent) storage_->kept.push_back(from);
+  for (const auto& target : from->kept) {
+    if (target.get() != storage_.get()) storage_->kept.push_back(target);
+  }
 }
 
 std::uintptr_t Value::identity() const {

@@ -95,6 +95,10 @@ class Value {
   // Gives a nil pointer a new zero target, and a nil list or map an empty table; does nothing
   // when it is not nil.
   void allocate() const;
+  // Interfaces that hold any value: holds a copy of `held`. The copy is reached through this
+  // value, so the targets it shares live as long as this value's storage (a held value taken
+  // out with `elem` must not outlive it).
+  void hold(const Value& held) const;
   // Raw pointers: points at the object `target` refers to, so both are one target (sharing and
   // cycles); that object lives as long as this value's storage. Storages that keep each other
   // alive through shared targets are freed only at exit.

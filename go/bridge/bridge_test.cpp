@@ -1,0 +1,359 @@
+// Drives the C interface as the Go package does: types described call by call, function values
+// whose calls come back through the Go exports (defined here), a tree run by quarn_exec.
+#include "go/bridge/quarn_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+quarn_string str(const char* s) { return {s, std::strlen(s)}; }
+std::string text(quarn_string s) { return std::string(s.data, s.len); }
+
+// The Go side of the test: what each handle stands for.
+using GoFunction = std::function<void(quarn_value** args, size_t nargs, quarn_value** results)>;
+std::map<uintptr_t, GoFunction>& functions() {
+  static std::map<uintptr_t, GoFunction> f;
+  return f;
+}
+std::map<uintptr_t, std::string>& readers() {
+  static std::map<uintptr_t, std::string> r;
+  return r;
+}
+std::vector<uintptr_t>& released() {
+  static std::vector<uintptr_t> r;
+  return r;
+}
+
+quarn_type* declare(int kind, const char* name, const char* pkg, const char* text) {
+  return quarn_type_declare(kind, str(name), str(pkg), str(text));
+}
+
+void ok(char* err) {
+  EXPECT_EQ(err, nullptr) << err;
+  quarn_free(err);
+}
+
+// Go's predeclared and common types, described once.
+struct GoTypes {
+  quarn_type* string = scalar(QUARN_KIND_STRING, "string", 0);
+  quarn_type* integer = scalar(QUARN_KIND_INT, "int", 8);
+  quarn_type* boolean = scalar(QUARN_KIND_BOOL, "bool", 1);
+  quarn_type* strings = list(string, "[]string");
+
+  static quarn_type* scalar(int kind, const char* name, size_t size) {
+    quarn_type* t = declare(kind, name, "", name);
+    ok(quarn_type_define_scalar(t, size));
+    return t;
+  }
+  static quarn_type* list(const quarn_type* elem, const char* text) {
+    quarn_type* t = declare(QUARN_KIND_LIST, "", "", text);
+    ok(quarn_type_define_list(t, elem));
+    return t;
+  }
+  static quarn_type* func(std::vector<const quarn_type*> params,
+                          std::vector<const quarn_type*> results, const char* text,
+                          bool variadic = false) {
+    quarn_type* t = declare(QUARN_KIND_FUNCTION, "", "", text);
+    ok(quarn_type_define_func(t, params.data(), params.size(), results.data(), results.size(),
+                              variadic));
+    return t;
+  }
+};
+
+GoTypes& go() {
+  static GoTypes types;
+  return types;
+}
+
+quarn_value* stringValue(const std::string& s) {
+  quarn_value* v = quarn_value_zero(go().string);
+  quarn_value_set_string(v, {s.data(), s.size()});
+  return v;
+}
+
+struct Outcome {
+  std::string out, err;
+  char* programmingError = nullptr;
+};
+
+// quarn_exec on standard streams redirected into strings. A run that fails exits the process,
+// so those run in death tests.
+Outcome exec(const quarn_cmd* tree, std::vector<const char*> args,
+             const quarn_config* conf = nullptr) {
+  std::ostringstream out, err;
+  std::istringstream in("standard input\n");
+  auto* oldOut = std::cout.rdbuf(out.rdbuf());
+  auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+  auto* oldIn = std::cin.rdbuf(in.rdbuf());
+  quarn_config* none = conf ? nullptr : quarn_config_merge(nullptr, 0);
+  Outcome r;
+  r.programmingError = quarn_exec(tree, conf ? conf : none, args.data(), args.size(), nullptr, 0);
+  quarn_config_free(none);
+  std::cout.rdbuf(oldOut);
+  std::cerr.rdbuf(oldErr);
+  std::cin.rdbuf(oldIn);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+quarn_cmd* command(const char* name, const quarn_type* fn, uintptr_t handle, GoFunction body,
+                   const char* runtimeName = "") {
+  functions()[handle] = std::move(body);
+  quarn_value* impl = quarn_value_func(fn, handle, str(runtimeName));
+  quarn_cmd* cmd = quarn_cmd_new(str(name), impl);
+  quarn_value_free(impl);
+  return cmd;
+}
+
+// strings.Split(s, sep string) []string
+void split(quarn_value** args, size_t nargs, quarn_value** results) {
+  ASSERT_EQ(nargs, 2u);
+  std::string s = text(quarn_value_get_string(args[0]));
+  std::string sep = text(quarn_value_get_string(args[1]));
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    size_t next = s.find(sep, at);
+    parts.push_back(s.substr(at, next - at));
+    if (next == std::string::npos) break;
+    at = next + sep.size();
+  }
+  quarn_value* list = quarn_value_zero(go().strings);
+  quarn_value_resize(list, parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    quarn_value* e = quarn_value_index(list, i);
+    quarn_value_set_string(e, {parts[i].data(), parts[i].size()});
+    quarn_value_free(e);
+  }
+  results[0] = list;
+}
+
+TEST(Bridge, RunsAFunctionAndPrintsItsResult) {
+  const quarn_type* fn =
+      GoTypes::func({go().string, go().string}, {go().strings}, "func(string, string) []string");
+  quarn_cmd* cmd = command("split", fn, 1, split, "strings.Split");
+  Outcome r = exec(cmd, {"split", "a,b,c", ","});
+  EXPECT_EQ(r.programmingError, nullptr);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "[]string{\"a\", \"b\", \"c\"}\n");
+  quarn_cmd_free(cmd);
+}
+
+TEST(Bridge, OptionsTextFormsAndDocumentation) {
+  GoTypes& g = go();
+  quarn_type* name = declare(QUARN_KIND_STRING, "Name", "main", "main.Name");
+  ok(quarn_type_define_scalar(name, 0));
+  quarn_type_set_text(name, 77);
+  quarn_type* base = declare(QUARN_KIND_RECORD, "Base", "main", "main.Base");
+  ok(quarn_type_add_field(base, str("Loud"), g.boolean, 0, 1));
+  ok(quarn_type_define_record(base));
+  quarn_type* options = declare(QUARN_KIND_RECORD, "Options", "main", "main.Options");
+  ok(quarn_type_add_field(options, str("Base"), base, 1, 1));
+  ok(quarn_type_add_field(options, str("Who"), name, 0, 1));
+  ok(quarn_type_add_field(options, str("Times"), g.integer, 0, 1));
+  ok(quarn_type_add_field(options, str("hidden"), g.integer, 0, 0));
+  ok(quarn_type_define_record(options));
+  const quarn_type* fn = GoTypes::func({options}, {name}, "func(main.Options) main.Name");
+  quarn_lorekeep_register(str("main.Greet"), str("Greets someone.\nfunc(o)"));
+  quarn_lorekeep_register(str("main.Options.Who"), str("Whom to greet."));
+  quarn_cmd* cmd = command(
+      "greet", fn, 2,
+      [name](quarn_value** args, size_t, quarn_value** results) {
+        quarn_value* base = quarn_value_field(args[0], 0);
+        quarn_value* loud = quarn_value_field(base, 0);
+        quarn_value* who = quarn_value_field(args[0], 1);
+        quarn_value* times = quarn_value_field(args[0], 2);
+        std::string greeting = quarn_value_get_bool(loud) ? "HELLO" : "hello";
+        greeting += " " + text(quarn_value_get_string(who)) + " x" +
+                    std::to_string(quarn_value_get_int(times));
+        results[0] = quarn_value_zero(name);
+        quarn_value_set_string(results[0], {greeting.data(), greeting.size()});
+        for (quarn_value* v : {base, loud, who, times}) quarn_value_free(v);
+      },
+      "main.Greet");
+  Outcome r = exec(cmd, {"greet", "--loud", "--who", "ann", "--times", "9223372036854775807"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "<HELLO ann x9223372036854775807>\n");
+
+  Outcome help = exec(cmd, {"greet", "help"});
+  EXPECT_NE(help.out.find("Greets someone."), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Whom to greet."), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--times"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("--hidden"), std::string::npos) << help.out;
+  quarn_cmd_free(cmd);
+}
+
+TEST(Bridge, ReaderResultsAreCopiedOutAndReleased) {
+  const quarn_type* fn =
+      GoTypes::func({quarn_type_reader(), quarn_type_writer()}, {quarn_type_reader()},
+                    "func(io.Reader, io.Writer) io.Reader");
+  const std::string text = std::string(100000, 'x') + "end\n";
+  readers()[30] = text;
+  quarn_cmd* cmd =
+      command("cat", fn, 3, [](quarn_value** args, size_t nargs, quarn_value** results) {
+        ASSERT_EQ(nargs, 2u);
+        EXPECT_EQ(quarn_value_type(args[0]), quarn_type_reader());
+        EXPECT_EQ(quarn_value_type(args[1]), quarn_type_writer());
+        results[0] = quarn_value_reader(30);
+      });
+  Outcome r = exec(cmd, {"cat"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, text);
+  EXPECT_NE(std::find(released().begin(), released().end(), 30u), released().end());
+  quarn_cmd_free(cmd);
+  EXPECT_NE(std::find(released().begin(), released().end(), 3u), released().end());
+}
+
+TEST(Bridge, FailuresEndTheProcessAndMalformedTreesAreReturned) {
+  const quarn_type* fn =
+      GoTypes::func({go().string}, {go().integer, quarn_type_error()}, "func(string) (int, error)");
+  quarn_cmd* atoi = command("atoi", fn, 4, [](quarn_value**, size_t, quarn_value** results) {
+    results[0] = quarn_value_zero(go().integer);
+    results[1] = quarn_value_error(str("strconv.Atoi: parsing \"x\": invalid syntax"));
+  });
+  // On the process's own standard error, which the death test reads.
+  const char* args[] = {"atoi", "x"};
+  quarn_config* none = quarn_config_merge(nullptr, 0);
+  EXPECT_EXIT(quarn_exec(atoi, none, args, 2, nullptr, 0), testing::ExitedWithCode(1),
+              "^strconv.Atoi: parsing \"x\": invalid syntax\n$");
+  quarn_config_free(none);
+
+  quarn_cmd* root = quarn_cmd_new(str("root"), nullptr);
+  quarn_cmd_add_subcommand(root, atoi);
+  quarn_cmd_add_subcommand(root, atoi);
+  Outcome r = exec(root, {"root", "atoi", "1"});
+  ASSERT_NE(r.programmingError, nullptr);
+  EXPECT_NE(std::string(r.programmingError).find("atoi"), std::string::npos) << r.programmingError;
+  quarn_free(r.programmingError);
+  quarn_cmd_free(root);
+  quarn_cmd_free(atoi);
+}
+
+TEST(Bridge, ValuesCrossBothWays) {
+  GoTypes& g = go();
+  quarn_type* m = declare(QUARN_KIND_MAP, "", "", "map[string]int");
+  ok(quarn_type_define_map(m, g.string, g.integer));
+  quarn_value* map = quarn_value_zero(m);
+  EXPECT_TRUE(quarn_value_is_nil(map));
+  quarn_value_make_map(map);
+  EXPECT_FALSE(quarn_value_is_nil(map));
+  quarn_value* k = stringValue("a");
+  quarn_value* one = quarn_value_zero(g.integer);
+  quarn_value_set_int(one, 1);
+  quarn_value_insert(map, k, one);
+  quarn_value_insert(map, k, one);
+  ASSERT_EQ(quarn_value_len(map), 1u);
+  quarn_value* keys[1];
+  quarn_value* values[1];
+  quarn_value_entries(map, keys, values);
+  EXPECT_EQ(text(quarn_value_get_string(keys[0])), "a");
+  EXPECT_EQ(quarn_value_get_int(values[0]), 1);
+  for (quarn_value* v : {keys[0], values[0], k, one, map}) quarn_value_free(v);
+
+  // Two pointers to one target, and an interface holding one of them.
+  quarn_type* ptr = declare(QUARN_KIND_POINTER, "", "", "*int");
+  ok(quarn_type_define_pointer(ptr, g.integer));
+  quarn_type* pair = declare(QUARN_KIND_RECORD, "", "", "struct { A *int; B *int; C interface{} }");
+  ok(quarn_type_add_field(pair, str("A"), ptr, 0, 1));
+  ok(quarn_type_add_field(pair, str("B"), ptr, 0, 1));
+  ok(quarn_type_add_field(pair, str("C"), quarn_type_any(), 0, 1));
+  ok(quarn_type_define_record(pair));
+  quarn_value* p = quarn_value_zero(pair);
+  quarn_value* a = quarn_value_field(p, 0);
+  quarn_value* b = quarn_value_field(p, 1);
+  quarn_value* c = quarn_value_field(p, 2);
+  EXPECT_EQ(quarn_value_elem(a), nullptr);
+  quarn_value_allocate(a);
+  quarn_value* target = quarn_value_elem(a);
+  quarn_value_set_int(target, 42);
+  quarn_value_set_target(b, target);
+  EXPECT_EQ(quarn_value_identity(a), quarn_value_identity(b));
+  quarn_value_hold(c, b);
+  quarn_value* held = quarn_value_elem(c);
+  EXPECT_EQ(quarn_value_type(held), ptr);
+  EXPECT_EQ(quarn_value_identity(held), quarn_value_identity(a));
+  for (quarn_value* v : {held, target, a, b, c}) quarn_value_free(v);
+  // The fields are places in p, which keeps the shared target alive alone.
+  quarn_value* again = quarn_value_field(p, 1);
+  quarn_value* value = quarn_value_elem(again);
+  EXPECT_EQ(quarn_value_get_int(value), 42);
+  for (quarn_value* v : {value, again, p}) quarn_value_free(v);
+
+  quarn_value* err = quarn_value_error(str("boom"));
+  EXPECT_EQ(quarn_value_type(err), quarn_type_error());
+  EXPECT_EQ(text(quarn_value_error_message(err)), "boom");
+  quarn_value_free(err);
+
+  quarn_value* strings = quarn_value_zero(g.strings);
+  EXPECT_TRUE(quarn_value_is_nil(strings));
+  quarn_value_resize(strings, 0);
+  EXPECT_FALSE(quarn_value_is_nil(strings));
+  quarn_value_set_nil(strings);
+  EXPECT_TRUE(quarn_value_is_nil(strings));
+  quarn_value_free(strings);
+}
+
+TEST(Bridge, DefinitionFaultsAreReturned) {
+  quarn_type* t = declare(QUARN_KIND_RECORD, "T", "main", "main.T");
+  quarn_type* later = declare(QUARN_KIND_RECORD, "Later", "main", "main.Later");
+  ok(quarn_type_add_field(t, str("L"), later, 0, 1));
+  char* err = quarn_type_define_record(t);
+  ASSERT_NE(err, nullptr);
+  EXPECT_STREQ(err, "type main.T: field L type main.Later is not defined");
+  quarn_free(err);
+  err = quarn_type_add_field(go().string, str("X"), go().string, 0, 1);
+  ASSERT_NE(err, nullptr);
+  EXPECT_STREQ(err, "type string: declared as string");
+  quarn_free(err);
+  err = quarn_type_define_chan(declare(QUARN_KIND_CHANNEL, "", "", "chan int"), go().integer, 7);
+  ASSERT_NE(err, nullptr);
+  EXPECT_STREQ(err, "invalid channel direction 7");
+  quarn_free(err);
+}
+
+TEST(Bridge, MisuseAborts) {
+  quarn_type* small = declare(QUARN_KIND_INT8, "int8", "", "int8");
+  ok(quarn_type_define_scalar(small, 1));
+  quarn_value* v = quarn_value_zero(small);
+  quarn_value_set_int(v, -128);
+  EXPECT_EQ(quarn_value_get_int(v), -128);
+  EXPECT_DEATH(quarn_value_set_int(v, 128), "quarn bridge: integer out of range for int8");
+  EXPECT_DEATH(quarn_value_get_string(v), "quarn bridge: reflect: not a string");
+  quarn_value_free(v);
+}
+
+}  // namespace
+
+// The Go exports, as the Go package defines them.
+extern "C" {
+
+void quarnGoCall(uintptr_t handle, quarn_value** args, size_t nargs, quarn_value** results,
+                 size_t) {
+  functions().at(handle)(args, nargs, results);
+}
+
+void quarnGoText(uintptr_t goType, quarn_value* value, quarn_sink* sink) {
+  EXPECT_EQ(goType, 77u);
+  std::string s = "<" + text(quarn_value_get_string(value)) + ">";
+  quarn_sink_write(sink, {s.data(), s.size()});
+}
+
+ptrdiff_t quarnGoRead(uintptr_t handle, char* buf, size_t n) {
+  std::string& rest = readers().at(handle);
+  size_t count = std::min(n, rest.size());
+  rest.copy(buf, count);
+  rest.erase(0, count);
+  return static_cast<ptrdiff_t>(count);
+}
+
+void quarnGoRelease(uintptr_t handle) { released().push_back(handle); }
+
+}  // extern "C"

@@ -1,0 +1,174 @@
+// Values through the C interface: each handle a heap copy of a reflect::Value.
+#include <limits>
+
+#include "go/bridge/handles.hpp"
+
+using namespace quarn::gobridge;
+using reflect::Kind;
+using reflect::Value;
+
+namespace {
+
+// Integers cross as 64 bits; a place narrower than that must be able to hold the value.
+void checkSigned(const Value& v, int64_t i) {
+  std::size_t bits = v.type()->size * 8;
+  if (bits >= 64) return;
+  int64_t limit = int64_t{1} << (bits - 1);
+  if (i < -limit || i >= limit) fail("integer out of range for " + v.type()->text);
+}
+
+void checkUnsigned(const Value& v, uint64_t u) {
+  std::size_t bits = v.type()->size * 8;
+  if (bits < 64 && u >> bits != 0) fail("integer out of range for " + v.type()->text);
+}
+
+const errors::Error& errorOf(const Value& v) {
+  if (v.type() != reflect::typeOf<errors::Error>()) fail("not an error value: " + v.type()->text);
+  return v.as<errors::Error>();
+}
+
+quarn_value* ownedOrNull(Value v) { return v.valid() ? owned(std::move(v)) : nullptr; }
+
+}  // namespace
+
+extern "C" {
+
+quarn_value* quarn_value_zero(const quarn_type* t) {
+  if (t == nullptr) fail("null type");
+  return guarded([&] { return owned(Value::zero(typeOf(t))); });
+}
+
+void quarn_value_free(quarn_value* v) { delete v; }
+
+const quarn_type* quarn_value_type(const quarn_value* v) { return handle(valueOf(v).type()); }
+int quarn_value_kind(const quarn_value* v) { return static_cast<int>(valueOf(v).kind()); }
+
+void quarn_value_set(const quarn_value* dst, const quarn_value* src) {
+  guarded([&] { valueOf(dst).set(valueOf(src)); });
+}
+
+int quarn_value_get_bool(const quarn_value* v) {
+  return guarded([&] { return valueOf(v).getBool() ? 1 : 0; });
+}
+void quarn_value_set_bool(const quarn_value* v, int b) {
+  guarded([&] { valueOf(v).setBool(b != 0); });
+}
+int64_t quarn_value_get_int(const quarn_value* v) {
+  return guarded([&] { return valueOf(v).getInt(); });
+}
+void quarn_value_set_int(const quarn_value* v, int64_t i) {
+  guarded([&] {
+    const Value& place = valueOf(v);
+    if (reflect::isSignedInteger(place.kind())) checkSigned(place, i);
+    place.setInt(i);
+  });
+}
+uint64_t quarn_value_get_uint(const quarn_value* v) {
+  return guarded([&] { return valueOf(v).getUint(); });
+}
+void quarn_value_set_uint(const quarn_value* v, uint64_t u) {
+  guarded([&] {
+    const Value& place = valueOf(v);
+    if (reflect::isUnsignedInteger(place.kind())) checkUnsigned(place, u);
+    place.setUint(u);
+  });
+}
+double quarn_value_get_float(const quarn_value* v) {
+  return guarded([&] { return valueOf(v).getFloat(); });
+}
+void quarn_value_set_float(const quarn_value* v, double f) {
+  guarded([&] { valueOf(v).setFloat(f); });
+}
+void quarn_value_get_complex(const quarn_value* v, double* re, double* im) {
+  guarded([&] {
+    auto c = valueOf(v).getComplex();
+    *re = c.real();
+    *im = c.imag();
+  });
+}
+void quarn_value_set_complex(const quarn_value* v, double re, double im) {
+  guarded([&] { valueOf(v).setComplex({re, im}); });
+}
+quarn_string quarn_value_get_string(const quarn_value* v) {
+  return guarded([&] { return view(valueOf(v).getString()); });
+}
+void quarn_value_set_string(const quarn_value* v, quarn_string s) {
+  guarded([&] { valueOf(v).setString(text(s)); });
+}
+
+int quarn_value_is_nil(const quarn_value* v) {
+  return guarded([&] { return valueOf(v).isNil() ? 1 : 0; });
+}
+void quarn_value_set_nil(const quarn_value* v) {
+  guarded([&] { valueOf(v).setNil(); });
+}
+
+size_t quarn_value_len(const quarn_value* v) {
+  return guarded([&] { return valueOf(v).len(); });
+}
+quarn_value* quarn_value_index(const quarn_value* v, size_t i) {
+  return guarded([&] { return owned(valueOf(v).index(i)); });
+}
+void quarn_value_resize(const quarn_value* v, size_t n) {
+  guarded([&] {
+    const Value& list = valueOf(v);
+    list.resize(n);
+    list.allocate();  // []T{} as well: non-nil although empty
+  });
+}
+
+void quarn_value_entries(const quarn_value* map, quarn_value** keys, quarn_value** values) {
+  guarded([&] {
+    std::size_t i = 0;
+    for (auto& [k, v] : valueOf(map).entries()) {
+      keys[i] = owned(std::move(k));
+      values[i] = owned(std::move(v));
+      ++i;
+    }
+  });
+}
+void quarn_value_insert(const quarn_value* map, const quarn_value* key, const quarn_value* value) {
+  guarded([&] { valueOf(map).insert(valueOf(key), valueOf(value)); });
+}
+void quarn_value_make_map(const quarn_value* map) {
+  guarded([&] {
+    const Value& m = valueOf(map);
+    if (m.kind() != Kind::Map) fail("not a map: " + m.type()->text);
+    m.allocate();
+  });
+}
+
+quarn_value* quarn_value_field(const quarn_value* v, size_t i) {
+  return guarded([&] { return owned(valueOf(v).field(i)); });
+}
+
+quarn_value* quarn_value_elem(const quarn_value* v) {
+  return guarded([&] { return ownedOrNull(valueOf(v).elem()); });
+}
+void quarn_value_allocate(const quarn_value* ptr) {
+  guarded([&] {
+    const Value& p = valueOf(ptr);
+    if (p.kind() != Kind::Pointer) fail("not a pointer: " + p.type()->text);
+    p.allocate();
+  });
+}
+void quarn_value_set_target(const quarn_value* ptr, const quarn_value* target) {
+  guarded([&] { valueOf(ptr).point(valueOf(target)); });
+}
+
+uintptr_t quarn_value_identity(const quarn_value* v) {
+  return guarded([&] { return valueOf(v).identity(); });
+}
+
+void quarn_value_hold(const quarn_value* iface, const quarn_value* held) {
+  guarded([&] { valueOf(iface).hold(valueOf(held)); });
+}
+
+quarn_value* quarn_value_error(quarn_string message) {
+  return guarded([&] { return owned(Value::of(errors::New(text(message)))); });
+}
+quarn_string quarn_value_error_message(const quarn_value* v) {
+  return guarded([&] { return view(errorOf(valueOf(v)).message()); });
+}
+
+}  // extern "C"
