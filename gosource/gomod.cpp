@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "gosource/path.hpp"
+
 namespace gosource {
 namespace detail {
 namespace {
@@ -252,10 +254,20 @@ class Parser {
         after > 2) {
       return fail(line, "usage: replace module/path [v1.2.3] => other/module v1.4");
     }
-    auto version = [&](size_t i, size_t end) { return i + 1 < end ? args[i + 1].text : ""; };
-    file_.replace.push_back(
-        {args[0].text, version(0, arrow), args[arrow + 1].text, version(arrow + 1, args.size())});
+    Replacement replacement{args[0].text, before == 2 ? args[1].text : "", args[arrow + 1].text,
+                            after == 2 ? args[arrow + 2].text : ""};
+    if (after == 1 && !isDirectoryPath(replacement.newPath)) {
+      return fail(line,
+                  "replacement module without version must be directory path (rooted or starting "
+                  "with ./ or ../)");
+    }
+    file_.replace.push_back(std::move(replacement));
     return {};
+  }
+
+  static bool isDirectoryPath(std::string_view path) {
+    return path.starts_with("./") || path.starts_with("../") || path.starts_with("/") ||
+           path == "." || path == "..";
   }
 
   std::string_view filename_;
@@ -334,6 +346,31 @@ errors::Result<std::string> ModuleCacheDir(std::string_view path, std::string_vi
   auto escapedVersion = escape(version, "module version");
   if (!escapedVersion.ok()) return escapedVersion;
   return ModuleKey(*escapedPath, *escapedVersion);
+}
+
+errors::Result<std::string> RequiredModuleDir(const ModFile& file, std::string_view modDir,
+                                              std::string_view modCache, const Requirement& req) {
+  const Replacement* found = nullptr;
+  for (const Replacement& r : file.replace) {
+    if (r.oldPath != req.path) continue;
+    if (r.oldVersion == req.version) {
+      found = &r;
+      break;
+    }
+    if (r.oldVersion.empty()) found = &r;
+  }
+  std::string path = req.path, version = req.version;
+  if (found) {
+    if (found->newVersion.empty()) {
+      return found->newPath.starts_with('/') ? CleanPath(found->newPath)
+                                             : JoinPath(modDir, found->newPath);
+    }
+    path = found->newPath;
+    version = found->newVersion;
+  }
+  auto cacheDir = ModuleCacheDir(path, version);
+  if (!cacheDir.ok()) return cacheDir;
+  return JoinPath(modCache, *cacheDir);
 }
 
 }  // namespace gosource

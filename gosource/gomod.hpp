@@ -52,4 +52,13 @@ std::string ModuleKey(std::string_view path, std::string_view version);
 [[nodiscard]] errors::Result<std::string> ModuleCacheDir(std::string_view path,
                                                          std::string_view version);
 
+// Where the go command finds the required module `req` of the go.mod `file` in the directory
+// `modDir`: the replacement that names its version, else the one for all its versions, else
+// its directory in the module cache `modCache`. A directory replacement is taken relative to
+// `modDir`, a module replacement from the cache. Fails when the cache name cannot be formed.
+[[nodiscard]] errors::Result<std::string> RequiredModuleDir(const ModFile& file,
+                                                            std::string_view modDir,
+                                                            std::string_view modCache,
+                                                            const Requirement& req);
+
 }  // namespace gosource

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace gosource {
 namespace {
 
@@ -69,6 +71,9 @@ TEST(GoModTest, RejectsInvalidSyntaxWithLine) {
       {"module m\nrequire (\n\tx.org/y v1.2.3\n", "dir/go.mod:4: unexpected EOF in block"},
       {"module m\nreplace x.org/y ../y\n",
        "dir/go.mod:2: usage: replace module/path [v1.2.3] => other/module v1.4"},
+      {"module m\nreplace x.org/y => x.org/z\n",
+       "dir/go.mod:2: replacement module without version must be directory path (rooted or "
+       "starting with ./ or ../)"},
       {"module m /* c */\n", "dir/go.mod:1: mod files must use // comments, not /* */ comments"},
       {"module \"m\n", "dir/go.mod:1: unterminated quoted string"},
       {"module m\n)\n", "dir/go.mod:2: unexpected )"},
@@ -90,6 +95,37 @@ TEST(GoModTest, ModuleKeysAndCacheDirs) {
   auto bad = ModuleCacheDir("example.com/a!b", "v1.0.0");
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().message(), "malformed module path \"example.com/a!b\": invalid char '!'");
+}
+
+TEST(GoModTest, RequiredModuleDirsFollowReplacements) {
+  auto file = ParseGoMod("go.mod",
+                         "module m\n"
+                         "require (\n\tx.org/Plain v1.0.0\n\tx.org/dir v1.0.0\n\tx.org/abs v1.0.0\n"
+                         "\tx.org/pinned v1.2.0\n\tx.org/other v1.3.0\n\tx.org/bad!name v1.0.0\n)\n"
+                         "replace x.org/dir => ../dir\n"
+                         "replace x.org/abs => /srv/./abs/\n"
+                         "replace x.org/pinned => ./everyversion\n"
+                         "replace x.org/pinned v1.2.0 => x.org/Fork v1.2.1\n"
+                         "replace x.org/other v1.0.0 => ./notthisversion\n");
+  ASSERT_TRUE(file.ok()) << file.error().message();
+  struct Case {
+    std::string_view path, dir;
+  } cases[] = {
+      {"x.org/Plain", "/cache/x.org/!plain@v1.0.0"},
+      {"x.org/dir", "/work/dir"},
+      {"x.org/abs", "/srv/abs"},
+      {"x.org/pinned", "/cache/x.org/!fork@v1.2.1"},  // the version's replacement wins
+      {"x.org/other", "/cache/x.org/other@v1.3.0"},
+  };
+  for (const Case& c : cases) {
+    auto req = std::find_if(file->require.begin(), file->require.end(),
+                            [&](const Requirement& r) { return r.path == c.path; });
+    ASSERT_NE(req, file->require.end()) << c.path;
+    auto dir = RequiredModuleDir(*file, "/work/m", "/cache", *req);
+    ASSERT_TRUE(dir.ok()) << c.path;
+    EXPECT_EQ(*dir, c.dir) << c.path;
+  }
+  EXPECT_FALSE(RequiredModuleDir(*file, "/work/m", "/cache", file->require.back()).ok());
 }
 
 }  // namespace

@@ -69,10 +69,8 @@ std::vector<std::string> moduleCandidates(const LocateContext& ctx, std::string_
     }
   }
   if (best) {
-    auto cacheDir = ModuleCacheDir(best->path, best->version);
-    if (cacheDir.ok()) {
-      out.push_back(JoinPath(JoinPath(ctx.modCache, *cacheDir), *below(importPath, best->path)));
-    }
+    auto dir = RequiredModuleDir(module->file, module->dir, ctx.modCache, *best);
+    if (dir.ok()) out.push_back(JoinPath(*dir, *below(importPath, best->path)));
   }
   return out;
 }
@@ -140,6 +138,27 @@ errors::Result<std::optional<std::string>> readSourceFile(const std::string& pat
 
 }  // namespace
 
+std::vector<std::string> GopathWorkspaces(std::string_view gopath, std::string_view home,
+                                          std::string_view goroot) {
+  const std::string root = CleanPath(goroot);
+  std::vector<std::string> out;
+  if (gopath.empty()) {
+    if (home.empty()) return out;
+    std::string fallback = JoinPath(home, "go");
+    if (fallback != root) out.push_back(std::move(fallback));
+    return out;
+  }
+  for (std::size_t start = 0;;) {
+    std::size_t colon = gopath.find(':', start);
+    std::string_view entry = gopath.substr(start, colon - start);
+    if (!entry.empty() && !entry.starts_with('~') && CleanPath(entry) != root) {
+      out.emplace_back(entry);
+    }
+    if (colon == std::string_view::npos) return out;
+    start = colon + 1;
+  }
+}
+
 errors::Result<std::string> ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errors::FromErrno(errno, "open " + path);
@@ -197,9 +216,15 @@ errors::Result<LocatedPackage> ImportDir(const BuildContext& build, std::string 
 
 errors::Result<LocatedPackage> Locate(const LocateContext& ctx, std::string_view importPath,
                                       std::string_view srcDir) {
+  if (!IsValidImportPath(importPath)) {
+    return errors::New("invalid import path \"" + std::string(importPath) + "\"");
+  }
   std::vector<std::string> candidates = gorootCandidates(ctx, importPath, srcDir);
   for (std::string& dir : moduleCandidates(ctx, importPath, srcDir)) {
     candidates.push_back(std::move(dir));
+  }
+  for (const std::string& workspace : ctx.gopath) {
+    candidates.push_back(JoinPath(JoinPath(workspace, "src"), importPath));
   }
   // A directory that exists but holds no package explains the failure better than the search.
   errors::Error firstFailure;

@@ -8,7 +8,10 @@
 //   2. a standard package: GOROOT/src/<path> (so "fmt" and "cmd/go" resolve from anywhere);
 //   3. the module that holds srcDir (its nearest go.mod): a path inside the module path maps
 //      into the module's directory, a path inside a required module maps into that module
-//      version's directory in the module cache (the longest matching module path wins).
+//      version's directory (the longest matching module path wins; replace directives are
+//      followed, see `RequiredModuleDir`);
+//   4. the workspaces of GOPATH: <workspace>/src/<path>.
+// Import paths the go command refuses (absolute, relative or malformed ones) are refused.
 // A candidate directory counts only when the build selects at least one of its files; the
 // package's files must agree on the package name and on their import comments.
 //
@@ -27,9 +30,17 @@ namespace gosource {
 
 struct LocateContext {
   BuildContext build;
-  std::string goroot;    // empty: no standard packages
-  std::string modCache;  // the module cache directory
+  std::string goroot;               // empty: no standard packages
+  std::string modCache;             // the module cache directory
+  std::vector<std::string> gopath;  // the workspaces, in search order
 };
+
+// The workspaces of a GOPATH value as the default build configuration takes them: the list
+// split at ':', without empty entries, the toolchain root and entries starting with "~"
+// (an unexpanded home directory); $HOME/go when the value is empty and that is not the
+// toolchain root.
+std::vector<std::string> GopathWorkspaces(std::string_view gopath, std::string_view home,
+                                          std::string_view goroot);
 
 struct LocatedPackage {
   std::string dir;

@@ -157,6 +157,15 @@ std::string output(const std::string& command) {
 
 // The files the go command builds for every package of the installed toolchain are exactly the
 // files selected here.
+TEST(GopathTest, WorkspacesAsTheDefaultBuildConfigurationTakesThem) {
+  using List = std::vector<std::string>;
+  EXPECT_EQ(GopathWorkspaces("", "/home/u", "/usr/lib/go"), List{"/home/u/go"});
+  EXPECT_EQ(GopathWorkspaces("", "/home/u", "/home/u/go/"), List{});
+  EXPECT_EQ(GopathWorkspaces("", "", "/usr/lib/go"), List{});
+  EXPECT_EQ(GopathWorkspaces("/a::~/b:/usr/lib/go:/c", "/home/u", "/usr/lib/go"),
+            (List{"/a", "/c"}));
+}
+
 TEST(LocateGoTest, SelectsWhatTheGoCommandBuilds) {
   std::string goroot = output("go env GOROOT 2>/dev/null");
   if (goroot.empty()) GTEST_SKIP() << "go is not installed";

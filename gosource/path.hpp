@@ -21,4 +21,10 @@ std::string ParentPath(std::string_view path);
 // Whether `path` is `root` or lies below it (both clean).
 bool WithinPath(std::string_view path, std::string_view root);
 
+// Whether the go command accepts `path` as an import path: slash-separated non-empty elements
+// of ASCII letters, digits and "-._~+", none all dots or ending in a dot, no leading "-", no
+// element that names a reserved Windows device or looks like a Windows short name. Absolute
+// and relative paths are refused with the rest.
+bool IsValidImportPath(std::string_view path);
+
 }  // namespace gosource

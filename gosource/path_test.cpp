@@ -36,5 +36,18 @@ TEST(PathTest, Within) {
   EXPECT_FALSE(WithinPath("/a", "/a/b"));
 }
 
+TEST(PathTest, ImportPathsTheGoCommandAccepts) {
+  for (std::string_view path :
+       {"fmt", "cmd/go", "example.com/a-b_c~d+e/v2", "gopkg.in/yaml.v3", "x/.hidden", "x/cons/y"}) {
+    EXPECT_TRUE(IsValidImportPath(path)) << path;
+  }
+  for (std::string_view path :
+       {"",       "/fmt",  "fmt/",      "a//b",       "./a",    "../a",       "a/./b",
+        "a/../b", "a/...", "a./b",      "-a",         "a b",    "a/b\\c",     "a/é",
+        "a/b:c",  "x/CON", "x/con.d/y", "x/aux.go/y", "x/lpt1", "x/PROGRA~1", "x/a~12.txt"}) {
+    EXPECT_FALSE(IsValidImportPath(path)) << path;
+  }
+}
+
 }  // namespace
 }  // namespace gosource

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "gosource/path.hpp"
 #include "lorekeep/generate/test_env.hpp"
 
 namespace lorekeep::generate {
@@ -108,6 +109,46 @@ TEST_F(GenerateTest, FailuresWriteNothing) {
     ASSERT_FALSE(err.ok()) << c.message;
     EXPECT_EQ(err.message().substr(0, c.message.size()), c.message);
     EXPECT_EQ(out.str(), "") << c.message;
+  }
+}
+
+// Where the go command looks: replaced modules where the replacements point, module paths with
+// upper-case letters under their escaped cache names, GOPATH workspaces; and the import paths it
+// refuses.
+class LocatingTest : public ::testing::Test {
+ protected:
+  ScopedEnv env_{{"GOMODCACHE", testdata("modcache")},
+                 {"GOROOT", testdata("goroot")},
+                 {"GOPATH", "~/unexpanded:" + testdata("gopath")}};
+  ScopedCwd cwd_{testdata("replacing")};
+};
+
+TEST_F(LocatingTest, FindsWhatTheGoCommandFinds) {
+  ASSERT_TRUE(cwd_.ok());
+  std::ostringstream out;
+  auto err = GenerateRegistry(out, "registry",
+                              {"example.com/UpperCase", "example.com/gone", "example.com/moved",
+                               "example.org/legacy", "fmt"});
+  ASSERT_TRUE(err.ok()) << err.message();
+  EXPECT_EQ(
+      out.str(),
+      std::string(kHeader) +
+          R"golden(lorekeep.Register("example.com/UpperCase", "Package UpperCase is a module whose path has upper-case letters.\n")
+lorekeep.Register("example.com/gone", "Package gone is a required module replaced by a directory of the requiring module.\n")
+lorekeep.Register("example.com/moved", "Package moved is found in the module that replaces it.\n")
+lorekeep.Register("example.org/legacy", "Package legacy lives in a GOPATH workspace.\n")
+lorekeep.Register("fmt", "Package fmt stands in for the standard package of that name.\n")
+})golden");
+}
+
+TEST_F(LocatingTest, RefusesImportPathsTheGoCommandRefuses) {
+  ASSERT_TRUE(cwd_.ok());
+  for (std::string path :
+       {"/fmt", "../fmt", "-fmt", "example.com/a b", "example.com/con/x", "example.com/prog~1/x"}) {
+    std::ostringstream out;
+    auto err = GenerateRegistry(out, "registry", {path});
+    EXPECT_EQ(err.message(), "failed to import package for " + gosource::CleanPath(path)) << path;
+    EXPECT_EQ(out.str(), "") << path;
   }
 }
 

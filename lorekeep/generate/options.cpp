@@ -63,12 +63,14 @@ std::pair<std::string, std::optional<ModuleMap>> readGomod(std::string_view wd) 
 
   ModuleMap modules;
   const std::string cache = modCache();
+  const std::string modDir = gosource::ParentPath(*path);
   for (const gosource::Requirement& req : file->require) {
     std::string key = gosource::ModuleKey(req.path, req.version);
-    modules[key] = gosource::JoinPath(cache, key);
+    auto dir = gosource::RequiredModuleDir(*file, modDir, cache, req);
+    modules[key] = dir.ok() ? *dir : gosource::JoinPath(cache, key);
   }
   std::string key = gosource::ModuleKey(file->module, "");
-  modules[key] = gosource::ParentPath(*path);
+  modules[key] = modDir;
   return {std::move(key), std::move(modules)};
 }
 
@@ -77,6 +79,7 @@ Options initOptions() {
   options.wd = workingDirectory();
   options.goroot = getGoroot();
   options.modules = readGomod(options.wd).second;
+  options.gopath = gosource::GopathWorkspaces(env("GOPATH"), env("HOME"), options.goroot);
   return options;
 }
 

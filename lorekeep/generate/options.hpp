@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace lorekeep::generate {
 
@@ -20,6 +21,7 @@ struct Options {
   std::string wd;                    // the working directory; empty when it cannot be determined
   std::string goroot;                // the toolchain root
   std::optional<ModuleMap> modules;  // absent when no usable go.mod was found
+  std::vector<std::string> gopath;   // the GOPATH workspaces searched after the toolchain root
 };
 
 Options initOptions();
@@ -35,8 +37,9 @@ std::string modCache();
 std::optional<std::string> findGoMod(std::string_view dir);
 
 // The current module's key and the module map of the nearest go.mod above `wd`: every
-// requirement's key maps to its directory in the module cache (the key as written, without
-// escaping), the current module's key to the go.mod's directory. An empty key and no map when
+// requirement's key maps to the directory the go command reads it from (its replacement, or its
+// directory in the module cache, upper-case letters escaped), the current module's key to the
+// go.mod's directory. An empty key and no map when
 // there is no go.mod, it cannot be read or parsed, or it has no module statement.
 std::pair<std::string, std::optional<ModuleMap>> readGomod(std::string_view wd);
 

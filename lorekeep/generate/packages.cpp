@@ -31,7 +31,7 @@ std::vector<std::string> collectGoDirs(const Options& options) {
 }
 
 gosource::LocateContext locateContext(const Options& options) {
-  return {gosource::HostBuildContext(options.goroot), options.goroot, modCache()};
+  return {gosource::HostBuildContext(options.goroot), options.goroot, modCache(), options.gopath};
 }
 
 errors::Result<gosource::LocatedPackage> importPackage(const gosource::LocateContext& ctx,

@@ -33,7 +33,7 @@ TEST(PackagesTest, SplitsSymbolPaths) {
 
 TEST(PackagesTest, StandardDirectories) {
   EXPECT_TRUE(collectGoDirs(Options{}).empty());
-  EXPECT_EQ(collectGoDirs(Options{"", "/go/", std::nullopt}),
+  EXPECT_EQ(collectGoDirs(Options{"", "/go/", std::nullopt, {}}),
             (std::vector<std::string>{"/go/src", "/go/src/cmd"}));
 }
 

@@ -1,0 +1,2 @@
+// Package legacy lives in a GOPATH workspace.
+package legacy

@@ -1,0 +1,2 @@
+// Package UpperCase is a module whose path has upper-case letters.
+package UpperCase

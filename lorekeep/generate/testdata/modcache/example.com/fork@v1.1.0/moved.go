@@ -1,0 +1,2 @@
+// Package moved is found in the module that replaces it.
+package moved
