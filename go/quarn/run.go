@@ -1,0 +1,134 @@
+package quarn
+
+// #include <stdlib.h>
+// #include "quarn_bridge.h"
+//
+// extern char** environ;
+//
+// static size_t quarn_go_environ_count(void) {
+//   size_t n = 0;
+//   while (environ[n] != NULL) ++n;
+//   return n;
+// }
+import "C"
+
+import (
+	"reflect"
+	"runtime"
+	"strings"
+	"unsafe"
+)
+
+// run hands the tree, the source, the argument list and the environment to the framework's
+// driver. A failed run ends the process inside; a malformed tree comes back as a message. The
+// environment goes as the C library holds it, which Go's os.Setenv keeps current in a program
+// that links C, so it is neither copied nor converted.
+func run(tree Cmd, conf Config, args []string) {
+	cmd := newCmd(tree)
+	defer C.quarn_cmd_free(cmd)
+	source := newConfig(conf)
+	defer C.quarn_config_free(source)
+	cargs, free := cStrings(args)
+	defer free()
+	env := (**C.char)(unsafe.Pointer(C.environ))
+	if failure := C.quarn_exec(cmd, source, first(cargs), C.size_t(len(args)), env,
+		C.quarn_go_environ_count()); failure != nil {
+		defer C.quarn_free(unsafe.Pointer(failure))
+		panic(C.GoString(failure))
+	}
+}
+
+func newCmd(c Cmd) *C.quarn_cmd {
+	var impl *C.quarn_value
+	if c.impl != nil {
+		impl = implValue(reflect.ValueOf(c.impl))
+		defer C.quarn_value_free(impl)
+	}
+	cmd := C.quarn_cmd_new(text(c.name), impl)
+	for _, sub := range c.subcommands {
+		s := newCmd(sub)
+		C.quarn_cmd_add_subcommand(cmd, s)
+		C.quarn_cmd_free(s)
+	}
+	if c.isDefault {
+		C.quarn_cmd_set_default(cmd)
+	}
+	C.quarn_cmd_set_min_positional(cmd, C.int(c.minPositional))
+	C.quarn_cmd_set_max_positional(cmd, C.int(c.maxPositional))
+	for i := 0; i+1 < len(c.shortForms); i += 2 {
+		C.quarn_cmd_add_short_form(cmd, text(c.shortForms[i]), text(c.shortForms[i+1]))
+	}
+	if len(c.shortForms)%2 != 0 {
+		// The last name has no short form; validation refuses the empty one.
+		C.quarn_cmd_add_short_form(cmd, text(c.shortForms[len(c.shortForms)-1]), text(""))
+	}
+	return cmd
+}
+
+// implValue is the library's view of an implementation: a function value, or for anything else
+// a value of its own type, which validation refuses with the framework's message.
+func implValue(v reflect.Value) *C.quarn_value {
+	if v.Kind() == reflect.Func {
+		return funcValue(v)
+	}
+	conv := newToLibrary()
+	defer conv.done()
+	return conv.value(v.Type(), v)
+}
+
+func newConfig(c Config) *C.quarn_config {
+	var conf *C.quarn_config
+	switch c.kind {
+	case etcConfig:
+		conf = C.quarn_config_etc()
+	case userConfig:
+		conf = C.quarn_config_user()
+	case optionConfig:
+		conf = C.quarn_config_from_option()
+	default:
+		members := make([]*C.quarn_config, len(c.merge))
+		for i, m := range c.merge {
+			members[i] = newConfig(m)
+		}
+		conf = C.quarn_config_merge(first(members), C.size_t(len(members)))
+		for _, m := range members {
+			C.quarn_config_free(m)
+		}
+	}
+	if !c.optional {
+		return conf
+	}
+	optional := C.quarn_config_optional(conf)
+	C.quarn_config_free(conf)
+	return optional
+}
+
+// cStrings copies texts into C memory as NUL-terminated strings.
+func cStrings(texts []string) ([]*C.char, func()) {
+	out := make([]*C.char, len(texts))
+	for i, s := range texts {
+		out[i] = C.CString(s)
+	}
+	return out, func() {
+		for _, p := range out {
+			C.free(unsafe.Pointer(p))
+		}
+	}
+}
+
+// funcName is a function's name as the documentation registry keys it: import path, dot,
+// name, with a method's receiver type bare ("net/url.URL.String" for (*URL).String and its
+// method value).
+func funcName(v reflect.Value) string {
+	f := runtime.FuncForPC(v.Pointer())
+	if f == nil {
+		return ""
+	}
+	name := strings.TrimSuffix(f.Name(), "-fm")
+	if open := strings.Index(name, ".(*"); open >= 0 {
+		if end := strings.Index(name[open:], ")"); end >= 0 {
+			name = name[:open+1] + name[open+3:open+end] + name[open+end+1:]
+		}
+	}
+	return name
+}

@@ -1,0 +1,349 @@
+package quarn
+
+// #include "quarn_bridge.h"
+import "C"
+
+import (
+	"errors"
+	"reflect"
+	"runtime/cgo"
+	"unsafe"
+)
+
+// A Go pointer's target as the conversions track it: the same address reached as another type
+// (a struct and its first field) is another target.
+type target struct {
+	addr uintptr
+	typ  reflect.Type
+}
+
+// toLibrary writes Go values into library places. Pointers to one target become pointers to
+// one library target, so sharing and cycles survive; a slice or map that holds itself through
+// an interface is cut where it comes round again, since library lists and maps are values.
+type toLibrary struct {
+	targets map[target]*C.quarn_value
+	open    map[target]bool
+	handles []*C.quarn_value // freed when the conversion is done
+}
+
+func newToLibrary() *toLibrary {
+	return &toLibrary{targets: map[target]*C.quarn_value{}, open: map[target]bool{}}
+}
+
+func (c *toLibrary) done() {
+	for _, h := range c.handles {
+		C.quarn_value_free(h)
+	}
+}
+
+// keep records a handle that places made later may still need (a pointer's target).
+func (c *toLibrary) keep(h *C.quarn_value) *C.quarn_value {
+	c.handles = append(c.handles, h)
+	return h
+}
+
+// value makes a new library value of type t holding v; the caller frees it.
+func (c *toLibrary) value(t reflect.Type, v reflect.Value) *C.quarn_value {
+	place := C.quarn_value_zero(describe(t))
+	c.store(place, v)
+	return place
+}
+
+// store writes v into place, a zero value of the type that describes v's type; a nil v leaves
+// it as it is.
+func (c *toLibrary) store(place *C.quarn_value, v reflect.Value) {
+	switch v.Kind() {
+	case reflect.Bool:
+		C.quarn_value_set_bool(place, flag(v.Bool()))
+	case reflect.Int, reflect.Int8, reflect.Int16, reflect.Int32, reflect.Int64:
+		C.quarn_value_set_int(place, C.int64_t(v.Int()))
+	case reflect.Uint, reflect.Uint8, reflect.Uint16, reflect.Uint32, reflect.Uint64,
+		reflect.Uintptr:
+		C.quarn_value_set_uint(place, C.uint64_t(v.Uint()))
+	case reflect.UnsafePointer:
+		C.quarn_value_set_uint(place, C.uint64_t(v.Pointer()))
+	case reflect.Float32, reflect.Float64:
+		C.quarn_value_set_float(place, C.double(v.Float()))
+	case reflect.Complex64, reflect.Complex128:
+		z := v.Complex()
+		C.quarn_value_set_complex(place, C.double(real(z)), C.double(imag(z)))
+	case reflect.String:
+		C.quarn_value_set_string(place, text(v.String()))
+	case reflect.Pointer:
+		c.storePointer(place, v)
+	case reflect.Slice:
+		c.storeSlice(place, v)
+	case reflect.Array:
+		for i := 0; i < v.Len(); i++ {
+			c.storeElement(place, i, v.Index(i))
+		}
+	case reflect.Map:
+		c.storeMap(place, v)
+	case reflect.Struct:
+		for i := 0; i < v.NumField(); i++ {
+			f := C.quarn_value_field(place, C.size_t(i))
+			c.store(f, v.Field(i))
+			C.quarn_value_free(f)
+		}
+	case reflect.Interface:
+		c.storeInterface(place, v)
+	case reflect.Func:
+		if !v.IsNil() {
+			fn := funcValue(v)
+			C.quarn_value_set(place, fn)
+			C.quarn_value_free(fn)
+		}
+	}
+	// A channel is a kind only: its library value is always nil.
+}
+
+func (c *toLibrary) storeElement(place *C.quarn_value, i int, v reflect.Value) {
+	e := C.quarn_value_index(place, C.size_t(i))
+	c.store(e, v)
+	C.quarn_value_free(e)
+}
+
+func (c *toLibrary) storePointer(place *C.quarn_value, v reflect.Value) {
+	if v.IsNil() {
+		return
+	}
+	key := target{v.Pointer(), v.Type().Elem()}
+	if shared, ok := c.targets[key]; ok {
+		C.quarn_value_set_target(place, shared)
+		return
+	}
+	C.quarn_value_allocate(place)
+	t := c.keep(C.quarn_value_elem(place))
+	c.targets[key] = t
+	c.store(t, v.Elem())
+}
+
+// enter reports whether v (a slice or map) is not already being converted, and marks it.
+func (c *toLibrary) enter(v reflect.Value) (target, bool) {
+	key := target{v.Pointer(), v.Type()}
+	if c.open[key] {
+		return key, false
+	}
+	c.open[key] = true
+	return key, true
+}
+
+func (c *toLibrary) storeSlice(place *C.quarn_value, v reflect.Value) {
+	if v.IsNil() {
+		return
+	}
+	key, ok := c.enter(v)
+	if !ok {
+		return
+	}
+	defer delete(c.open, key)
+	C.quarn_value_resize(place, C.size_t(v.Len()))
+	for i := 0; i < v.Len(); i++ {
+		c.storeElement(place, i, v.Index(i))
+	}
+}
+
+func (c *toLibrary) storeMap(place *C.quarn_value, v reflect.Value) {
+	if v.IsNil() {
+		return
+	}
+	key, ok := c.enter(v)
+	if !ok {
+		return
+	}
+	defer delete(c.open, key)
+	C.quarn_value_make_map(place)
+	for it := v.MapRange(); it.Next(); {
+		k, e := c.value(v.Type().Key(), it.Key()), c.value(v.Type().Elem(), it.Value())
+		C.quarn_value_insert(place, k, e)
+		C.quarn_value_free(k)
+		C.quarn_value_free(e)
+	}
+}
+
+func (c *toLibrary) storeInterface(place *C.quarn_value, v reflect.Value) {
+	if v.IsNil() {
+		return
+	}
+	switch v.Type() {
+	case errorType:
+		failure := C.quarn_value_error(text(errorText(v)))
+		C.quarn_value_set(place, failure)
+		C.quarn_value_free(failure)
+		return
+	case readerType:
+		r := C.quarn_value_reader(C.uintptr_t(cgo.NewHandle(v.Elem())))
+		C.quarn_value_set(place, r)
+		C.quarn_value_free(r)
+		return
+	case writerType:
+		return // a writer result has nothing to print
+	}
+	held := c.value(v.Elem().Type(), v.Elem())
+	C.quarn_value_hold(place, held)
+	C.quarn_value_free(held)
+}
+
+// errorText is the message of a non-nil error, also of one read from an unexported field,
+// whose methods reflection does not call.
+func errorText(v reflect.Value) string {
+	if !v.CanInterface() {
+		v = reflect.NewAt(v.Type(), unsafe.Pointer(v.UnsafeAddr())).Elem()
+	}
+	return v.Interface().(error).Error()
+}
+
+// funcValue is a library function value that calls the Go function v.
+func funcValue(v reflect.Value) *C.quarn_value {
+	return C.quarn_value_func(describe(v.Type()), C.uintptr_t(cgo.NewHandle(v)),
+		text(funcName(v)))
+}
+
+// toGo reads library values into Go values; one library target becomes one Go target.
+type toGo struct {
+	targets map[target]reflect.Value
+}
+
+func newToGo() *toGo { return &toGo{targets: map[target]reflect.Value{}} }
+
+// load writes the library value src into the settable Go value dst of the type src describes.
+func (c *toGo) load(dst reflect.Value, src *C.quarn_value) {
+	switch dst.Kind() {
+	case reflect.Bool:
+		dst.SetBool(C.quarn_value_get_bool(src) != 0)
+	case reflect.Int, reflect.Int8, reflect.Int16, reflect.Int32, reflect.Int64:
+		dst.SetInt(int64(C.quarn_value_get_int(src)))
+	case reflect.Uint, reflect.Uint8, reflect.Uint16, reflect.Uint32, reflect.Uint64,
+		reflect.Uintptr:
+		dst.SetUint(uint64(C.quarn_value_get_uint(src)))
+	case reflect.Float32, reflect.Float64:
+		dst.SetFloat(float64(C.quarn_value_get_float(src)))
+	case reflect.Complex64, reflect.Complex128:
+		var re, im C.double
+		C.quarn_value_get_complex(src, &re, &im)
+		dst.SetComplex(complex(float64(re), float64(im)))
+	case reflect.String:
+		dst.SetString(goString(C.quarn_value_get_string(src)))
+	case reflect.Pointer:
+		c.loadPointer(dst, src)
+	case reflect.Slice:
+		if C.quarn_value_is_nil(src) == 0 {
+			n := int(C.quarn_value_len(src))
+			dst.Set(reflect.MakeSlice(dst.Type(), n, n))
+			c.loadElements(dst, src, n)
+		}
+	case reflect.Array:
+		c.loadElements(dst, src, dst.Len())
+	case reflect.Map:
+		c.loadMap(dst, src)
+	case reflect.Struct:
+		for i := 0; i < dst.NumField(); i++ {
+			f := C.quarn_value_field(src, C.size_t(i))
+			c.load(settable(dst.Field(i)), f)
+			C.quarn_value_free(f)
+		}
+	case reflect.Interface:
+		c.loadInterface(dst, src)
+	}
+	// Functions and channels stay nil: the library makes none for Go.
+}
+
+// settable gives an unexported field of an addressable struct a settable view, so values
+// cross whole.
+func settable(f reflect.Value) reflect.Value {
+	if f.CanSet() {
+		return f
+	}
+	return reflect.NewAt(f.Type(), unsafe.Pointer(f.UnsafeAddr())).Elem()
+}
+
+func (c *toGo) loadElements(dst reflect.Value, src *C.quarn_value, n int) {
+	for i := 0; i < n; i++ {
+		e := C.quarn_value_index(src, C.size_t(i))
+		c.load(dst.Index(i), e)
+		C.quarn_value_free(e)
+	}
+}
+
+func (c *toGo) loadPointer(dst reflect.Value, src *C.quarn_value) {
+	if C.quarn_value_is_nil(src) != 0 {
+		return
+	}
+	key := target{uintptr(C.quarn_value_identity(src)), dst.Type().Elem()}
+	if p, ok := c.targets[key]; ok {
+		dst.Set(p)
+		return
+	}
+	p := reflect.New(dst.Type().Elem())
+	c.targets[key] = p
+	dst.Set(p)
+	e := C.quarn_value_elem(src)
+	c.load(p.Elem(), e)
+	C.quarn_value_free(e)
+}
+
+func (c *toGo) loadMap(dst reflect.Value, src *C.quarn_value) {
+	if C.quarn_value_is_nil(src) != 0 {
+		return
+	}
+	n := int(C.quarn_value_len(src))
+	m := reflect.MakeMapWithSize(dst.Type(), n)
+	dst.Set(m)
+	if n == 0 {
+		return
+	}
+	keys, values := make([]*C.quarn_value, n), make([]*C.quarn_value, n)
+	C.quarn_value_entries(src, &keys[0], &values[0])
+	for i := range keys {
+		k, e := reflect.New(dst.Type().Key()).Elem(), reflect.New(dst.Type().Elem()).Elem()
+		c.load(k, keys[i])
+		c.load(e, values[i])
+		m.SetMapIndex(k, e)
+		C.quarn_value_free(keys[i])
+		C.quarn_value_free(values[i])
+	}
+}
+
+func (c *toGo) loadInterface(dst reflect.Value, src *C.quarn_value) {
+	if C.quarn_value_is_nil(src) != 0 {
+		return
+	}
+	switch dst.Type() {
+	case errorType:
+		dst.Set(reflect.ValueOf(errors.New(goString(C.quarn_value_error_message(src)))))
+		return
+	case readerType, writerType:
+		return // only parameters take streams, and those get the process's own
+	}
+	held := C.quarn_value_elem(src)
+	defer C.quarn_value_free(held)
+	t := goType(C.quarn_value_type(held))
+	v := reflect.New(t).Elem()
+	c.load(v, held)
+	dst.Set(v)
+}
+
+// basicTypes are the Go types of library values that the framework makes of its own types
+// (a scanned text held by an interface{} parameter, say), by kind.
+var basicTypes = map[C.int]reflect.Type{
+	C.QUARN_KIND_BOOL: reflect.TypeOf(false), C.QUARN_KIND_INT: reflect.TypeOf(0),
+	C.QUARN_KIND_INT8: reflect.TypeOf(int8(0)), C.QUARN_KIND_INT16: reflect.TypeOf(int16(0)),
+	C.QUARN_KIND_INT32: reflect.TypeOf(int32(0)), C.QUARN_KIND_INT64: reflect.TypeOf(int64(0)),
+	C.QUARN_KIND_UINT: reflect.TypeOf(uint(0)), C.QUARN_KIND_UINT8: reflect.TypeOf(uint8(0)),
+	C.QUARN_KIND_UINT16: reflect.TypeOf(uint16(0)), C.QUARN_KIND_UINT32: reflect.TypeOf(uint32(0)),
+	C.QUARN_KIND_UINT64: reflect.TypeOf(uint64(0)), C.QUARN_KIND_UINTPTR: reflect.TypeOf(uintptr(0)),
+	C.QUARN_KIND_FLOAT32: reflect.TypeOf(float32(0)), C.QUARN_KIND_FLOAT64: reflect.TypeOf(0.0),
+	C.QUARN_KIND_COMPLEX64:  reflect.TypeOf(complex64(0)),
+	C.QUARN_KIND_COMPLEX128: reflect.TypeOf(complex128(0)), C.QUARN_KIND_STRING: reflect.TypeOf(""),
+}
+
+// goType is the Go type a library type stands for.
+func goType(d *C.quarn_type) reflect.Type {
+	if t, ok := goTypes[d]; ok {
+		return t
+	}
+	if t, ok := basicTypes[C.quarn_type_kind(d)]; ok {
+		return t
+	}
+	panic("quarn: a library value of a type Go does not know")
+}

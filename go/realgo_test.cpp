@@ -1,0 +1,335 @@
+// The built tool with the real go command, offline, against the framework's own Go modules in
+// the build tree: functions of the standard library, of a module that the working directory's
+// go.mod requires (served from a module directory on the file system, as a module cache is)
+// and of a module it replaces by a relative directory; a Go program compiled with a registry
+// file written by the tool; the document commands. Skipped where no go command is installed.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "quarn/tools/internal/child.hpp"
+#include "quarn/tools/internal/testsupport.hpp"
+
+namespace quarn::tools {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+using Texts = std::vector<std::string>;
+
+const std::string framework = QUARN_MODULE_PATH;
+const std::string registry = LOREKEEP_MODULE_PATH;
+const fs::path modules = QUARN_GO_BUILD_DIR;
+
+const char* const mathx = R"(package mathx
+
+import (
+	"errors"
+	"strconv"
+)
+
+// Options of Scale.
+type Options struct {
+	// Factor multiplies every number.
+	Factor int
+	Label  string
+}
+
+// Scale labels the multiples of xs.
+func Scale(o Options, xs ...int) ([]string, error) {
+	if o.Factor < 0 {
+		return nil, errors.New("negative factor")
+	}
+	var out []string
+	for _, x := range xs {
+		out = append(out, o.Label+strconv.Itoa(x*o.Factor))
+	}
+	return out, nil
+}
+
+func Boom() { panic("boom") }
+)";
+
+const char* const shout = R"(package shout
+
+import "strings"
+
+func Shout(s string) string { return strings.ToUpper(s) + "!" }
+)";
+
+// A documented package and a hand-written framework program with a tree that runs its
+// function; the documentation comes from a registry file the test writes with the tool. The
+// registry is keyed by import paths, so documented functions live outside package main.
+const char* const greet = R"(package greet
+
+import (
+	"fmt"
+	"io"
+)
+
+// Options of Greet.
+type Options struct {
+	// Shout makes the greeting loud.
+	Shout bool
+}
+
+// Greet greets a person.
+func Greet(o Options, out io.Writer, name string) {
+	if o.Shout {
+		name += "!"
+	}
+	fmt.Fprintln(out, "hello", name)
+}
+)";
+
+const char* const documented = R"(package main
+
+import (
+	"fixture.test/app/greet"
+	"FRAMEWORK"
+)
+
+func main() {
+	quarn.Exec(quarn.Command("", nil, quarn.Default(quarn.Command("greet", greet.Greet))))
+}
+)";
+
+// Lays out a module directory as a module proxy serves it: list, info, mod and zip.
+const char* const proxyBuilder = R"(package main
+
+import (
+	"archive/zip"
+	"os"
+	"path/filepath"
+)
+
+func main() {
+	src, proxy, module, version := os.Args[1], os.Args[2], os.Args[3], os.Args[4]
+	dir := filepath.Join(proxy, module, "@v")
+	must(os.MkdirAll(dir, 0o777))
+	must(os.WriteFile(filepath.Join(dir, "list"), []byte(version+"\n"), 0o666))
+	info := `{"Version":"` + version + `","Time":"2024-01-01T00:00:00Z"}`
+	must(os.WriteFile(filepath.Join(dir, version+".info"), []byte(info), 0o666))
+	mod, err := os.ReadFile(filepath.Join(src, "go.mod"))
+	must(err)
+	must(os.WriteFile(filepath.Join(dir, version+".mod"), mod, 0o666))
+	out, err := os.Create(filepath.Join(dir, version+".zip"))
+	must(err)
+	w := zip.NewWriter(out)
+	entries, err := os.ReadDir(src)
+	must(err)
+	for _, e := range entries {
+		data, err := os.ReadFile(filepath.Join(src, e.Name()))
+		must(err)
+		f, err := w.Create(module + "@" + version + "/" + e.Name())
+		must(err)
+		_, err = f.Write(data)
+		must(err)
+	}
+	must(w.Close())
+	must(out.Close())
+}
+
+func must(err error) {
+	if err != nil {
+		panic(err)
+	}
+}
+)";
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+struct Outcome {
+  errors::Error error;
+  std::string out, err;
+};
+
+Outcome run(const std::string& program, const Texts& args, const Texts& env,
+            const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  auto e = detail::execc(&in, out, err, program, args, env);
+  return {e, out.str(), err.str()};
+}
+
+bool haveGo() { return !run("go version", {}, {}).error; }
+
+class RealGoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveGo()) GTEST_SKIP() << "no go command";
+    // The user's build cache stays in use, so the standard library is not built again.
+    auto cache = run("go env GOCACHE", {}, {}).out;
+    cache.erase(cache.find_last_not_of('\n') + 1);
+    writeFile(tmp.path() / "mathx" / "go.mod", "module lib.test/mathx\n\ngo 1.19\n");
+    writeFile(tmp.path() / "mathx" / "mathx.go", mathx);
+    writeFile(tmp.path() / "shout" / "go.mod", "module lib.test/shout\n\ngo 1.19\n");
+    writeFile(tmp.path() / "shout" / "shout.go", shout);
+    writeFile(app() / "go.mod",
+              "module fixture.test/app\n\ngo 1.19\n\nrequire (\n\tlib.test/mathx v1.0.0\n"
+              "\tlib.test/shout v0.0.0\n\t" +
+                  framework + " v0.0.0\n\t" + registry +
+                  " v0.0.0\n)\n\nreplace lib.test/shout => ../shout\n\nreplace " + framework +
+                  " => " + (modules / "quarn").string() + "\n\nreplace " + registry + " => " +
+                  (modules / "lorekeep").string() + "\n");
+    writeFile(app() / "greet" / "greet.go", greet);
+    writeFile(app() / "cmd" / "documented" / "main.go",
+              replaceAll(documented, "FRAMEWORK", framework));
+    writeFile(app() / "cmd" / "broken" / "main.go",
+              "package main\n\nfunc main() { undefined() }\n");
+    fs::create_directories(app() / "sub");
+    fs::create_directories(tmp.path() / "outside");
+    writeFile(tmp.path() / "builder" / "proxy.go", proxyBuilder);
+    env_ = {"HOME=" + (tmp.path() / "home").string(),
+            "GOPATH=" + (tmp.path() / "gopath").string(),
+            "GOMODCACHE=" + (tmp.path() / "modcache").string(),
+            "GOCACHE=" + cache,
+            "GOENV=off",
+            "GOWORK=off",
+            "GO111MODULE=on",
+            "GOTOOLCHAIN=local",
+            "GOFLAGS=-mod=mod -modcacherw",
+            "GOPROXY=file://" + (tmp.path() / "proxy").string(),
+            "GONOSUMDB=lib.test",
+            "quarngenerate="};
+    auto built =
+        run("go run",
+            {(tmp.path() / "builder" / "proxy.go").string(), (tmp.path() / "mathx").string(),
+             (tmp.path() / "proxy").string(), "lib.test/mathx", "v1.0.0"},
+            env_);
+    ASSERT_FALSE(built.error) << built.err;
+    // As in a module the user has built before: its requirements in the module cache.
+    auto downloaded = run("env", {"-C", app().string(), "go", "mod", "download"}, env_);
+    ASSERT_FALSE(downloaded.error) << downloaded.err;
+  }
+
+  fs::path app() const { return tmp.path() / "app"; }
+
+  // The tool run from `dir`.
+  Outcome tool(const fs::path& dir, const Texts& args, const std::string& input = "",
+               const Texts& env = {}) {
+    Texts all = {"-C", dir.string(), QUARN_TOOL};
+    all.insert(all.end(), args.begin(), args.end());
+    Texts merged = env_;
+    merged.insert(merged.end(), env.begin(), env.end());
+    return run("env", all, merged, input);
+  }
+
+  TempDir tmp;
+  Texts env_;
+};
+
+TEST_F(RealGoTest, RunsFunctions) {
+  struct Case {
+    const char* name;
+    fs::path dir;
+    Texts args;
+    std::string input{}, out{}, err{};
+    std::string status{};  // the tool's failure, empty for success
+    Texts env{};
+  } cases[] = {
+      {"standard function", tmp.path() / "outside", {"strings.ToUpper", "hello"}, "", "HELLO\n"},
+      {"several positional arguments, after --",
+       tmp.path() / "outside",
+       {"exec", "strconv.ParseInt", "--", "7f", "16", "64"},
+       "",
+       "127\n"},
+      {"list result through the printer",
+       tmp.path() / "outside",
+       {"strings.Split", "a,b,c", ","},
+       "",
+       "[]string{\"a\", \"b\", \"c\"}\n"},
+      {"error result",
+       tmp.path() / "outside",
+       {"strconv.Atoi", "x"},
+       "",
+       "",
+       // The run function's message, go run's report of its status, the tool's.
+       "strconv.Atoi: parsing \"x\": invalid syntax\nexit status 1\nexit status 1\n",
+       "exit status 1"},
+      {"reader and writer parameters", tmp.path() / "outside", {"io.Copy"}, "abc", "abc3\n"},
+      {"required module, record options",
+       app(),
+       {"lib.test/mathx.Scale", "--", "--factor", "3", "--label", "x", "1", "2"},
+       "",
+       "[]string{\"x3\", \"x6\"}\n"},
+      // The run function is named after the main module of its directory, the copied app.
+      {"options from the environment",
+       app(),
+       {"lib.test/mathx.Scale", "2"},
+       "",
+       "[]string{\"4\"}\n",
+       "",
+       "",
+       {"APP_FACTOR=2"}},
+      {"relative replacement of the working directory's module",
+       app() / "sub",
+       {"lib.test/shout.Shout", "hi"},
+       "",
+       "HI!\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = tool(c.dir, c.args, c.input, c.env);
+    EXPECT_EQ(r.error.message(), c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    if (!c.status.empty()) {
+      EXPECT_EQ(r.err, c.err) << c.name;
+    }
+  }
+}
+
+TEST_F(RealGoTest, HelpAndPanicsAreTheFrameworksAndGos) {
+  auto help = tool(tmp.path() / "outside", {"strings.ToUpper", "help"});
+  EXPECT_FALSE(help.error) << help.err;
+  EXPECT_NE(help.out.find("\nSynopsis\n"), std::string::npos) << help.out;
+  auto panicked = tool(app(), {"lib.test/mathx.Boom"});
+  EXPECT_EQ(panicked.error.message(), "exit status 1");
+  EXPECT_TRUE(panicked.err.starts_with("panic: boom\n\ngoroutine ")) << panicked.err;
+  EXPECT_NE(panicked.err.find("lib.test/mathx.Boom"), std::string::npos) << panicked.err;
+  EXPECT_TRUE(panicked.err.ends_with("exit status 2\nexit status 1\n")) << panicked.err;
+}
+
+TEST_F(RealGoTest, RegistryFileDocumentsAGoProgram) {
+  auto written = tool(app(), {"lorekeep", "main", "fixture.test/app/greet"});
+  ASSERT_FALSE(written.error) << written.err;
+  writeFile(app() / "cmd" / "documented" / "registry.go", written.out);
+  auto help =
+      run("env", {"-C", app().string(), "go", "run", "./cmd/documented", "greet", "help"}, env_);
+  ASSERT_FALSE(help.error) << help.err;
+  for (const char* doc : {"Greet greets a person.", "Shout makes the greeting loud."}) {
+    EXPECT_NE(help.out.find(doc), std::string::npos) << doc << "\n" << help.out;
+  }
+  auto greeted =
+      run("env", {"-C", app().string(), "go", "run", "./cmd/documented", "--shout", "ann"}, env_);
+  EXPECT_FALSE(greeted.error) << greeted.err;
+  EXPECT_EQ(greeted.out, "hello ann!\n");
+}
+
+TEST_F(RealGoTest, DocumentCommandsRunTheProgramAsGenerator) {
+  struct Case {
+    const char* command;
+    const char* kind;
+  } cases[] = {{"manpages", "man"}, {"markdown", "markdown"}};
+  for (const auto& c : cases) {
+    auto generated = tool(app(), {c.command, "./cmd/documented"});
+    EXPECT_FALSE(generated.error) << c.command << ": " << generated.err;
+    EXPECT_EQ(generated.err, "") << c.command;
+    // The same as the program writes when run with the switch itself.
+    Texts env = env_;
+    env.push_back(std::string("quarngenerate=") + c.kind);
+    auto direct = run("env", {"-C", app().string(), "go", "run", "./cmd/documented"}, env);
+    EXPECT_FALSE(direct.error) << direct.err;
+    EXPECT_EQ(generated.out, direct.out) << c.command;
+  }
+  auto broken = tool(app(), {"manpages", "./cmd/broken"});
+  EXPECT_EQ(broken.error.message(), "exit status 1");
+  EXPECT_NE(broken.err.find("undefined: undefined"), std::string::npos) << broken.err;
+}
+
+}  // namespace
+}  // namespace quarn::tools
