@@ -9,14 +9,20 @@ namespace hello {
 
 // Options are the public fields of a described record; member initialisers are the defaults.
 struct Options {
+  // Greet in capitals.
   bool Shout = false;
+  // How often to greet.
   int Times = 1;
-  std::vector<std::string> Tag;  // a list option: --tag a --tag b
+  // A list option: --tag a --tag b.
+  std::vector<std::string> Tag;
 };
 BOOST_DESCRIBE_STRUCT(Options, (), (Shout, Times, Tag))
 
 // The signature is the command line: an option record, the output stream, one positional
-// argument. A last quarn::Variadic<T> parameter would take any number of arguments.
+// argument. A last quarn::Variadic<T> parameter would take any number of arguments. The
+// comment directly above a declaration documents it (see Documenting a program).
+
+// Greets someone, as often as asked.
 errors::Error Greet(Options o, std::ostream& out, std::string name) {
   if (o.Times < 0) return errors::New("times cannot be negative");
   for (int i = 0; i < o.Times; ++i) out << (o.Shout ? "HELLO " : "hello ") << name << "\n";

@@ -53,4 +53,15 @@ TEST(Hello, OptionsFromEveryLayer) {
   fs::remove_all(home);
 }
 
+// The help shows the doc comments of the program's function and options (quarn_add_docs).
+TEST(Hello, HelpFromTheDocComments) {
+  Outcome o = run("env -i", "--help");
+  EXPECT_EQ(o.status, 0);
+  for (const char* text :
+       {"\n\nGreets someone, as often as asked.\n\n", "--shout [b]: Greet in capitals.\n",
+        "--times    : How often to greet.\n"}) {
+    EXPECT_NE(o.output.find(text), std::string::npos) << text << " in\n" << o.output;
+  }
+}
+
 }  // namespace
