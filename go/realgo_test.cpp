@@ -314,11 +314,15 @@ TEST_F(RealGoTest, DocumentCommandsRunTheProgramAsGenerator) {
   struct Case {
     const char* command;
     const char* kind;
-  } cases[] = {{"manpages", "man"}, {"markdown", "markdown"}};
+    const char* start;  // of the document
+  } cases[] = {{"manpages", "man", ".TH \"DOCUMENTED\" \"1\"\n"},
+               {"markdown", "markdown", "# documented\n"}};
   for (const auto& c : cases) {
     auto generated = tool(app(), {c.command, "./cmd/documented"});
     EXPECT_FALSE(generated.error) << c.command << ": " << generated.err;
     EXPECT_EQ(generated.err, "") << c.command;
+    // A document of the Go program's whole tree, written by the framework's writers.
+    EXPECT_TRUE(generated.out.starts_with(c.start)) << c.command << ":\n" << generated.out;
     // The same as the program writes when run with the switch itself.
     Texts env = env_;
     env.push_back(std::string("quarngenerate=") + c.kind);
