@@ -1,5 +1,7 @@
 // Build constraint lines: "//go:build" boolean expressions and the older "// +build" lists.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "gosource/build.hpp"
 #include "gosource/internal/build_header.hpp"
@@ -13,20 +15,69 @@ bool isTagByte(char c) {
          c == '.' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Recursive descent over `||`, `&&`, `!`, parentheses and tags, evaluating as it goes. Depth is
-// bounded by the line's length, which is at most one source line.
+// Evaluates `||`, `&&`, `!`, parentheses and tags as it reads them, without recursion: the go
+// command accepts any nesting a line can hold, tens of thousands of parentheses included, so
+// each open parenthesis is a frame on a stack of its own rather than on the thread's stack.
 class ExprParser {
  public:
   ExprParser(const BuildContext& ctx, std::string_view text) : ctx_(ctx), text_(text) {}
 
   errors::Result<bool> parse() {
-    bool value = orExpr();
-    if (err_.empty() && peek() != '\0') fail("unexpected token " + std::string(1, peek()));
-    if (!err_.empty()) return errors::New(err_);
-    return value;
+    std::vector<Frame> frames(1);
+    while (true) {
+      std::optional<bool> operand = readOperand(frames);
+      if (!err_.empty()) return errors::New(err_);
+      if (!operand) continue;  // an open parenthesis: a new frame waits for its operand
+      // Close every group the operand completes, innermost first.
+      bool value = *operand;
+      while (true) {
+        Frame& frame = frames.back();
+        value = value != frame.negate;
+        frame.negate = false;
+        frame.conjunction = frame.conjunction && value;
+        if (take("&&")) break;
+        if (take("||")) {
+          frame.disjunction = frame.disjunction || frame.conjunction;
+          frame.conjunction = true;
+          break;
+        }
+        value = frame.disjunction || frame.conjunction;
+        if (frames.size() == 1) {
+          if (peek() != '\0') return errors::New("unexpected token " + std::string(1, peek()));
+          return value;
+        }
+        if (!take(")")) return errors::New("missing close paren");
+        frames.pop_back();
+      }
+    }
   }
 
  private:
+  // One expression being read: a disjunction of conjunctions, the current one still open.
+  struct Frame {
+    bool disjunction = false;  // of the conjunctions before the current one
+    bool conjunction = true;   // of the operands of the current conjunction so far
+    bool negate = false;       // a "!" stands before the next operand
+  };
+
+  // A "!" and a tag, or a "!" and an open parenthesis (pushing a frame, no value yet).
+  std::optional<bool> readOperand(std::vector<Frame>& frames) {
+    if (take("!")) {
+      if (peek() == '!') return fail("double negation not allowed");
+      frames.back().negate = true;
+    }
+    if (take("(")) {
+      frames.emplace_back();
+      return std::nullopt;
+    }
+    char c = peek();
+    if (c == '\0') return fail("unexpected end of expression");
+    size_t start = pos_;
+    while (pos_ < text_.size() && isTagByte(text_[pos_])) ++pos_;
+    if (pos_ == start) return fail("unexpected token " + std::string(1, c));
+    return MatchTag(ctx_, text_.substr(start, pos_ - start));
+  }
+
   char peek() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
     return pos_ < text_.size() ? text_[pos_] : '\0';
@@ -39,48 +90,9 @@ class ExprParser {
     }
     return false;
   }
-  void fail(std::string message) {
-    if (err_.empty()) err_ = std::move(message);
-  }
-
-  bool orExpr() {
-    bool value = andExpr();
-    while (err_.empty() && take("||")) value = andExpr() || value;
-    return value;
-  }
-  bool andExpr() {
-    bool value = notExpr();
-    while (err_.empty() && take("&&")) value = notExpr() && value;
-    return value;
-  }
-  bool notExpr() {
-    if (take("!")) {
-      if (peek() == '!') {
-        fail("double negation not allowed");
-        return false;
-      }
-      return !notExpr();
-    }
-    return atom();
-  }
-  bool atom() {
-    if (take("(")) {
-      bool value = orExpr();
-      if (err_.empty() && !take(")")) fail("missing close paren");
-      return value;
-    }
-    char c = peek();
-    if (c == '\0') {
-      fail("unexpected end of expression");
-      return false;
-    }
-    size_t start = pos_;
-    while (pos_ < text_.size() && isTagByte(text_[pos_])) ++pos_;
-    if (pos_ == start) {
-      fail("unexpected token " + std::string(1, c));
-      return false;
-    }
-    return MatchTag(ctx_, text_.substr(start, pos_ - start));
+  std::nullopt_t fail(std::string message) {
+    err_ = std::move(message);
+    return std::nullopt;
   }
 
   const BuildContext& ctx_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace gosource {
 namespace {
 
@@ -81,6 +83,48 @@ TEST(BuildTest, ConstraintLines) {
     auto got = MatchConstraintLine(ctx, b.line);
     ASSERT_FALSE(got.ok()) << b.line;
     EXPECT_EQ(got.error().message(), b.message) << b.line;
+  }
+}
+
+// Nesting far beyond what a thread's stack would take in recursion, as the go command accepts.
+TEST(BuildTest, ConstraintLinesNestedAnyDepth) {
+  auto repeat = [](std::string_view piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const int deep = 100000;
+  struct Case {
+    std::string name, line;
+    std::optional<bool> want;  // nothing: refused with `message`
+    std::string message = "";
+  } cases[] = {
+      {"parentheses", "//go:build " + repeat("(", deep) + "linux" + repeat(")", deep), true},
+      {"even negations", "//go:build " + repeat("!(", deep) + "linux" + repeat(")", deep), true},
+      {"odd negations", "//go:build " + repeat("!(", deep + 1) + "linux" + repeat(")", deep + 1),
+       false},
+      {"operators at every level",
+       "//go:build " + repeat("windows || (", deep) + "linux && !cgo" + repeat(")", deep) +
+           " || amd64",
+       true},
+      {"mixed precedence inside",
+       "//go:build " + repeat("(", deep) + "windows || linux && amd64" + repeat(")", deep), true},
+      {"unclosed", "//go:build " + repeat("(", deep) + "linux" + repeat(")", deep - 1),
+       std::nullopt, "missing close paren"},
+      {"closed too often", "//go:build " + repeat("(", deep) + "linux" + repeat(")", deep + 1),
+       std::nullopt, "unexpected token )"},
+      {"empty innermost", "//go:build " + repeat("(", deep) + repeat(")", deep), std::nullopt,
+       "unexpected token )"},
+  };
+  BuildContext ctx = linuxAmd64();
+  for (const Case& c : cases) {
+    auto got = MatchConstraintLine(ctx, c.line);
+    if (c.want) {
+      ASSERT_TRUE(got.ok()) << c.name << ": " << got.error().message();
+      EXPECT_EQ(*got, *c.want) << c.name;
+    } else {
+      EXPECT_EQ(got.error().message(), c.message) << c.name;
+    }
   }
 }
 
