@@ -1,6 +1,7 @@
-// Command godoc is the peer of the registry generator's benchmark: it selects the same files of
-// every standard package, parses them with comments and builds the documentation view with the
-// Go toolchain's own go/parser and go/doc, on one thread, and prints the same figures.
+// Command godoc is the peer of the registry generator's benchmark: for every standard package it
+// selects the files with go/build, parses them whole (function bodies included) with comments
+// with go/parser and builds the documentation view with go/doc, on one thread, and prints the
+// same figures. Selection, parsing and documentation are timed, as on the generator's side.
 //
 // Usage: godoc GOROOT
 package main
@@ -60,6 +61,10 @@ func main() {
 	start := time.Now()
 	entries := 0
 	for _, p := range pkgs {
+		if _, err := build.ImportDir(p.dir, 0); err != nil {
+			fmt.Fprintln(os.Stderr, err)
+			os.Exit(1)
+		}
 		fset := token.NewFileSet()
 		parsed, err := parser.ParseDir(fset, p.dir, func(fi fs.FileInfo) bool { return p.files[fi.Name()] }, parser.ParseComments)
 		if err != nil {
