@@ -369,6 +369,7 @@ Expr Parser::parseCall(Expr x) {
 }
 
 Expr Parser::parseLiteralValue(Expr type) {
+  if (!roomOnStack()) return type;
   next();  // '{'
   ++exprLev_;
   while (ok() && token_.kind != Tok::RBrace && token_.kind != Tok::Eof) {

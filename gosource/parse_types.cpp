@@ -239,6 +239,16 @@ bool Parser::parseArrayFieldOrInstance(Ident name, Type& type) {
   while (ok() && token_.kind != Tok::RBrack) {
     Argument arg{token_.pos, {}, nullptr};
     std::uint32_t begin = token_.pos.offset;
+    if (!speculationPays(begin)) {
+      ++exprLev_;
+      parseRhsOrType();
+      --exprLev_;
+      arg.text = spanFrom(begin);
+      args.push_back(std::move(arg));
+      if (token_.kind != Tok::Comma) break;
+      next();
+      continue;
+    }
     Snapshot saved = snapshot();
     Type candidate = parseType();
     if (ok() && (token_.kind == Tok::Comma || token_.kind == Tok::RBrack)) {
@@ -246,6 +256,7 @@ bool Parser::parseArrayFieldOrInstance(Ident name, Type& type) {
       arg.text = span(text_, begin, previousEnd_);
     } else {
       restore(std::move(saved));
+      failedSpeculations_.insert(begin);
       ++exprLev_;
       parseRhsOrType();
       --exprLev_;
@@ -499,6 +510,8 @@ std::vector<Field> Parser::parseParameters(Tok closing, bool typeParameters, boo
 // At '[' after a type name: a type parameter list, when Go would read one there. Otherwise the
 // tokens are left unread for an array type and false is returned.
 bool Parser::tryTypeParameters(std::vector<Field>& params) {
+  const std::uint32_t begin = token_.pos.offset;
+  if (!speculationPays(begin)) return false;
   Snapshot saved = snapshot();
   next();  // '['
   if (token_.kind == Tok::Ident) {
@@ -513,7 +526,16 @@ bool Parser::tryTypeParameters(std::vector<Field>& params) {
   }
   params.clear();
   restore(std::move(saved));
+  failedSpeculations_.insert(begin);
   return false;
+}
+
+// Whether to try reading the source at `offset` one way before the other. A try that failed once
+// fails again, and tries nest, so each offset is tried once: otherwise inputs nesting failed
+// tries in failed tries take exponential time. Once the scopes are too deep the file fails
+// whatever the tree, and no try is needed.
+bool Parser::speculationPays(std::uint32_t offset) const {
+  return !scopeFailure_ && !failedSpeculations_.contains(offset);
 }
 
 }  // namespace gosource::detail

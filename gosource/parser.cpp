@@ -182,17 +182,23 @@ void Parser::expectSemicolon() {
   }
 }
 
+// Go's parser does not count the nesting of composite literal values written without their
+// type ({{...}}); it takes them as deep as its stack grows. This parser takes them as deep as its
+// stack budget allows.
+bool Parser::roomOnStack() {
+  if (!ok()) return false;
+  auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (stackTop_ - here <= stackBudget_) return true;
+  ranOutOfStack_ = true;
+  fail(token_.pos, "exceeded max nesting depth");
+  return false;
+}
+
 // Counts one level of nesting where Go's parser counts one, with Go's limit. The stack is
 // checked too: a parse that runs out of its budget stops so that it can be run again on a
 // larger stack.
 bool Parser::enter() {
-  if (!ok()) return false;
-  auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  if (stackTop_ - here > stackBudget_) {
-    ranOutOfStack_ = true;
-    fail(token_.pos, "exceeded max nesting depth");
-    return false;
-  }
+  if (!roomOnStack()) return false;
   if (depth_ >= kMaxNesting) {
     nestingExceeded_ = true;
     fail(token_.pos, "exceeded max nesting depth");

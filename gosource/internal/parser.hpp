@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "errors/errors.hpp"
@@ -134,6 +135,7 @@ class Parser {
   Ident parseIdent();
   std::vector<Ident> parseIdentList();
   void expectSemicolon();
+  bool roomOnStack();
   bool enter();
   void leave() { --depth_; }
   void leave(int levels) { depth_ -= levels; }
@@ -213,6 +215,7 @@ class Parser {
   std::vector<Field> parseResults();
   bool parseArrayFieldOrInstance(Ident name, Type& type);
   bool tryTypeParameters(std::vector<Field>& params);
+  bool speculationPays(std::uint32_t offset) const;
 
   File& file_;
   std::string_view text_;
@@ -234,6 +237,8 @@ class Parser {
   int scopeDepth_ = 1;       // the package scope
   int typeParamScopes_ = 0;  // opened by the type specs of the declaration being read
   std::optional<LateFailure> scopeFailure_;
+  // Offsets where reading a type first did not work out; kept across `restore`.
+  std::unordered_set<std::uint32_t> failedSpeculations_;
 };
 
 // "'x'" for the token x, as messages quote tokens.
