@@ -53,16 +53,14 @@ BaseName baseTypeName(const Type* type) {
   return {};
 }
 
-// The receiver as Go's documentation shows it: "T", "*T", "T[K, V]".
-std::string receiverString(const Type* type) {
+// A receiver's type below its pointers; the base of an instance is a name.
+std::string receiverBase(const Type* type) {
   if (!type) return "BADRECV";
   switch (type->kind) {
     case TypeKind::Name:
       return type->qualifier.empty() ? std::string(type->name) : "BADRECV";
-    case TypeKind::Pointer:
-      return std::string(1, '*').append(receiverString(type->elem.get()));
     case TypeKind::Instance: {
-      std::string out = receiverString(type->elem.get()) + "[";
+      std::string out = receiverBase(type->elem.get()) + "[";
       for (std::size_t i = 0; i < type->args.size(); ++i) {
         const Type& arg = type->args[i];
         if (i > 0) out += ", ";
@@ -74,6 +72,17 @@ std::string receiverString(const Type* type) {
     default:
       return "BADRECV";
   }
+}
+
+// The receiver as Go's documentation shows it: "T", "*T", "T[K, V]". Pointers are counted, not
+// recursed into: a receiver may be nested as deep as the parser allows.
+std::string receiverString(const Type* type) {
+  std::string stars;
+  while (type && type->kind == TypeKind::Pointer) {
+    stars += '*';
+    type = type->elem.get();
+  }
+  return stars + receiverBase(type);
 }
 
 struct NamedType;

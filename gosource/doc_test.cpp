@@ -208,5 +208,15 @@ type inner: -
 )");
 }
 
+TEST(DocPackage, ReceiversAsDeepAsTheParserTakes) {
+  const std::string stars(kMaxNesting - 10, '*');
+  Package package = parsePackage(
+      {{"a.go", "package p\ntype T int\n// M is deep.\nfunc (t " + stars + "T) M() {}\n"}});
+  DocPackage doc = newDocPackage(package, "example.com/p");
+  ASSERT_EQ(doc.types.size(), 1u);
+  ASSERT_EQ(doc.types[0].methods.size(), 1u);
+  EXPECT_EQ(doc.types[0].methods[0].recv, stars + "T");
+}
+
 }  // namespace
 }  // namespace gosource

@@ -536,6 +536,18 @@ TEST(Parser, NestingAsDeepAsGoAccepts) {
        "t.go:2:10998: exceeded max scope depth during object resolution"},
       {"structs", "package p\ntype T " + repeat("struct{a ", 50000) + "int" + repeat("}", 50000),
        "t.go:2:8999: exceeded max scope depth during object resolution"},
+      // Go counts no level for these; its stack grows as far as they go.
+      {"composite literal values",
+       "package p\nvar x = T{" + repeat("{", 100000) + repeat("}", 100000) + "}", ""},
+      // Each array length is first read as a type, which fails at "{}" inside the next one.
+      {"array lengths that are no types",
+       "package p\ntype T " +
+           [] {
+             std::string type = "int";
+             for (int i = 0; i < 40; ++i) type = "struct{ a [" + type + "{}]int }";
+             return type;
+           }(),
+       ""},
   };
   for (const auto& c : cases) {
     auto result = parseFile("t.go", c.source);
