@@ -274,7 +274,11 @@ TEST_F(RealGoTest, RunsFunctions) {
        "HI!\n"},
   };
   for (const auto& c : cases) {
-    auto r = tool(c.dir, c.args, c.input, c.env);
+    // Outside a module only the framework is fetched, and that must work with a module proxy
+    // that cannot be reached, as on a machine without network.
+    Texts env = c.env;
+    if (c.dir == tmp.path() / "outside") env.push_back("GOPROXY=https://proxy.invalid");
+    auto r = tool(c.dir, c.args, c.input, env);
     EXPECT_EQ(r.error.message(), c.status) << c.name << "\n" << r.err;
     EXPECT_EQ(r.out, c.out) << c.name;
     if (!c.status.empty()) {

@@ -94,14 +94,18 @@ errors::Result<FunctionDirectory> throwAwayDirectory(const fs::path& root,
 
 // Edits the function directory's go.mod, a copy of the one in `originalDir`, so that it
 // resolves as the original did and finds the framework's Go modules; a file that already does
-// is left alone, which spares warm runs a go command.
-errors::Error pointAtGoModules(const std::string& moduleFile, const std::string& originalDir) {
+// is left alone, which spares warm runs a go command. Returns what go get fetches for the
+// framework.
+errors::Result<std::string> pointAtGoModules(const std::string& moduleFile,
+                                             const std::string& originalDir) {
   auto content = gosource::ReadFile(moduleFile);
   if (!content.ok()) return content.error();
-  auto edits = moduleEdits(*content, originalDir, goModulesRoot());
-  if (!edits.ok()) return edits.error();
-  if (edits->empty()) return {};
-  return execInternal("go mod edit", *edits);
+  auto plan = planModule(*content, originalDir, goModulesRoot());
+  if (!plan.ok()) return plan.error();
+  if (!plan->edits.empty()) {
+    if (auto e = execInternal("go mod edit", plan->edits)) return e;
+  }
+  return std::move(plan->frameworkGet);
 }
 
 // Steps that run inside the function directory `dir`, from the module file to the main file.
@@ -118,16 +122,16 @@ errors::Error prepare(const FunctionName& name, const std::string& hash, const f
       return errors::Wrap(e, "failed to initialize temporary module");
     }
   }
-  if (auto e = pointAtGoModules(moduleFile, moduleDir)) {
-    return errors::Wrap(e, "failed to prepare module file");
-  }
+  auto frameworkGet = pointAtGoModules(moduleFile, moduleDir);
+  if (!frameworkGet.ok())
+    return errors::Wrap(frameworkGet.error(), "failed to prepare module file");
   // A standard package belongs to no module: go get refuses it, and the toolchain has it.
   if (!name.pkg.empty() && !isStandardPackage(name.pkg)) {
     if (auto e = execInternal("go get", std::vector{name.pkg})) {
       return errors::Wrap(e, "failed to get go module");
     }
   }
-  if (auto e = execInternal("go get", std::vector{std::string(frameworkModulePath())})) {
+  if (auto e = execInternal("go get", std::vector{*frameworkGet})) {
     return errors::Wrap(e, "failed to get go module");
   }
   std::string mainFile = (dir / (hash + ".go")).string();

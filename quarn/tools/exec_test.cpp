@@ -82,7 +82,7 @@ TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
     auto hash = detail::functionHash(c.function);
     std::vector<Texts> expected{{"mod", "init", detail::moduleName(hash)}, frameworkEdit()};
     for (const auto& pkg : c.gets) expected.push_back({"get", pkg});
-    expected.push_back({"get", framework});
+    expected.push_back({"get", framework + "@v0.0.0"});
     Texts runArgs{"run", dir.string()};
     runArgs.insert(runArgs.end(), c.args.begin(), c.args.end());
     expected.push_back(runArgs);
@@ -113,7 +113,7 @@ TEST_F(ExecTest, SecondRunReusesTheDirectory) {
   // The module made and pointed at the framework by the first run is kept as it is; both
   // packages are fetched again.
   EXPECT_EQ(calls[5], (Texts{"get", "some.host/lib/mathx"}));
-  EXPECT_EQ(calls[6], (Texts{"get", framework}));
+  EXPECT_EQ(calls[6], (Texts{"get", framework + "@v0.0.0"}));
   EXPECT_EQ(calls[7], (Texts{"run", cached(function).string(), "x"}));
 }
 

@@ -81,26 +81,30 @@ std::string goModulesRoot() {
   return QUARN_GO_BUILD_DIR;
 }
 
-errors::Result<std::vector<std::string>> moduleEdits(std::string_view gomod,
-                                                     std::string_view originalDir,
-                                                     std::string_view root) {
+errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view originalDir,
+                                      std::string_view root) {
   auto file = gosource::ParseGoMod((fs::path(originalDir) / "go.mod").string(), gomod);
   if (!file.ok()) return file.error();
-  std::vector<std::string> edits;
+  ModulePlan plan;
   for (const auto& r : file->replace) {
     if (!r.newVersion.empty() || !isRelativeDirectory(r.newPath)) continue;
     auto absolute = (fs::path(originalDir) / r.newPath).lexically_normal().string();
     if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
-    edits.push_back(replaceArg(r.oldPath, r.oldVersion, absolute, ""));
+    plan.edits.push_back(replaceArg(r.oldPath, r.oldVersion, absolute, ""));
   }
   struct Module {
     std::string_view path, dir;
   } modules[] = {{QUARN_MODULE_PATH, "quarn"}, {LOREKEEP_MODULE_PATH, "lorekeep"}};
   for (const auto& m : modules) {
     auto dir = (fs::path(root) / m.dir).string();
-    if (!replacedBy(*file, m.path, dir)) edits.push_back(replaceArg(m.path, "", dir, ""));
+    if (!replacedBy(*file, m.path, dir)) plan.edits.push_back(replaceArg(m.path, "", dir, ""));
   }
-  return edits;
+  std::string version = "v0.0.0";
+  for (const auto& r : file->require) {
+    if (r.path == QUARN_MODULE_PATH) version = r.version;
+  }
+  plan.frameworkGet = std::string(QUARN_MODULE_PATH) + "@" + version;
+  return plan;
 }
 
 }  // namespace quarn::tools::detail

@@ -38,16 +38,30 @@ TEST(ModuleEditsTest, MendsRelativeDirectoriesAndPointsAtTheModules) {
       {"one of the two pointed", "module m\nreplace " + fw + " => /r/quarn\n", {pointLk}},
   };
   for (const auto& c : cases) {
-    auto edits = moduleEdits(c.gomod, "/home/u", "/r");
-    ASSERT_TRUE(edits.ok()) << c.name << ": " << edits.error().message();
-    EXPECT_EQ(*edits, c.edits) << c.name;
+    auto plan = planModule(c.gomod, "/home/u", "/r");
+    ASSERT_TRUE(plan.ok()) << c.name << ": " << plan.error().message();
+    EXPECT_EQ(plan->edits, c.edits) << c.name;
+  }
+}
+
+TEST(ModuleEditsTest, FrameworkIsFetchedAtAnExactVersion) {
+  struct Case {
+    std::string gomod, get;
+  } cases[] = {
+      {"module m\n", fw + "@v0.0.0"},
+      {"module m\nrequire (\n\tx.org/a v1.0.0\n\t" + fw + " v1.4.2\n)\n", fw + "@v1.4.2"},
+  };
+  for (const auto& c : cases) {
+    auto plan = planModule(c.gomod, "/home/u", "/r");
+    ASSERT_TRUE(plan.ok()) << plan.error().message();
+    EXPECT_EQ(plan->frameworkGet, c.get) << c.gomod;
   }
 }
 
 TEST(ModuleEditsTest, MalformedFileNamesTheOriginal) {
-  auto edits = moduleEdits("module m\nreplace x.org/a\n", "/home/u", "/r");
-  ASSERT_FALSE(edits.ok());
-  EXPECT_EQ(edits.error().message(),
+  auto plan = planModule("module m\nreplace x.org/a\n", "/home/u", "/r");
+  ASSERT_FALSE(plan.ok());
+  EXPECT_EQ(plan.error().message(),
             "/home/u/go.mod:2: usage: replace module/path [v1.2.3] => other/module v1.4");
 }
 

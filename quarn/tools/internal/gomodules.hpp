@@ -17,13 +17,25 @@ namespace quarn::tools::detail {
 // The directory that holds the module directories quarn and lorekeep.
 std::string goModulesRoot();
 
-// The "go mod edit" arguments that make the module file with content `gomod`, copied from the
-// directory `originalDir`, resolve the same as it did there and find the framework's and the
-// registry's modules under `root`: each relative directory replacement made absolute against
-// `originalDir`, then one replacement per module path for every version. Empty when the file
-// needs none of these. Fails when `gomod` cannot be parsed, naming the original file.
-[[nodiscard]] errors::Result<std::vector<std::string>> moduleEdits(std::string_view gomod,
-                                                                   std::string_view originalDir,
-                                                                   std::string_view root);
+// How to prepare the function directory's module file.
+struct ModulePlan {
+  // The "go mod edit" arguments that make the file resolve as it did where it was copied from
+  // and find the framework's and the registry's modules under the root: each relative directory
+  // replacement made absolute against the original directory, then one replacement per module
+  // path for every version. Empty when the file needs none of these.
+  std::vector<std::string> edits;
+  // What "go get" fetches for the framework: its module path at the version the file already
+  // requires, else at v0.0.0. Replaced by a directory, every version is the same code; an exact
+  // version keeps go get from asking a module proxy for the latest one (which fails offline),
+  // and the required one keeps it from downgrading modules that need it.
+  std::string frameworkGet;
+};
+
+// The plan for the module file with content `gomod`, copied from the directory `originalDir`,
+// with the Go modules under `root`. Fails when `gomod` cannot be parsed, naming the original
+// file.
+[[nodiscard]] errors::Result<ModulePlan> planModule(std::string_view gomod,
+                                                    std::string_view originalDir,
+                                                    std::string_view root);
 
 }  // namespace quarn::tools::detail
