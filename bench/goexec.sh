@@ -5,12 +5,14 @@
 #   framework's module path that only calls the function. Medians of 11 paired runs (each pair
 #   in turn order), and the ratio (goal <= 1.3).
 # - cold: the same run right after the framework package's sources changed, so the go command
-#   builds it again (the standard library stays cached); its parts: compiling the framework
-#   package (cgo), linking the program with the C++ archives, and the rest (go.mod edit, go get,
-#   go run's own work).
-# - in the child: instructions (callgrind) spent inside the entry of one call (describing,
-#   reading, validating, calling, printing), the Go program's quarn.Exec against the C++ front
-#   end's driver entry for an equivalent C++ function (goal <= 2x).
+#   builds it again (the standard library stays cached); its parts, each measured on its own:
+#   compiling the framework package (cgo), linking the program with the C++ archives (a warm
+#   exec links too), and what a warm exec does besides.
+# - in the child: the framework's own instructions for one call (describing, reading,
+#   validating, calling, printing, and its start-up), as whole-process instructions (callgrind)
+#   of the program minus those of the same program without the framework: the generated Go main
+#   against the floor's binary, the C++ front end with an equivalent C++ function against a
+#   plain C++ program (goal <= 2x). Go's preemption signals are off under callgrind.
 # $1 is the benchmark build directory.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -98,26 +100,35 @@ link=$(ms "$t0" "$(now)")
 printf '%-44s %8s ms\n' "cold exec (framework package new)" "$cold"
 printf '%-44s %8s ms\n' "  compile of the framework package (cgo)" "$compile"
 printf '%-44s %8s ms\n' "  link with the C++ archives" "$link"
-printf '%-44s %8s ms\n' "  the rest (go.mod edit, go get, go run)" "$((cold - compile - link))"
+printf '%-44s %8s ms\n' "  the rest: as a warm exec (above)" "$warm"
 
 if ! command -v valgrind >/dev/null; then
   echo "in-child instructions: skipped, no valgrind"
   exit 0
 fi
-# instructions PATTERN BINARY ARGS...: instructions inside functions matching PATTERN.
+# instructions BINARY ARGS...: whole-process instructions of one run.
 instructions() {
-  local pattern=$1 out="$tmp/callgrind.out"
-  shift
+  local out="$tmp/callgrind.out"
   rm -f "$out"
-  valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect="$pattern" "$@" \
+  GODEBUG=asyncpreemptoff=1 valgrind --tool=callgrind --callgrind-out-file="$out" "$@" \
     >/dev/null 2>&1 || return 1
   awk '/^summary:/ { print $2; exit } /^totals:/ { t = $2 } END { if (t != "") print t }' "$out" |
     head -n 1
 }
-go_ir=$(instructions "$framework.Exec" "$tmp/upper" x) || go_ir=
-cpp_ir=$(instructions 'quarn::detail::execProcess*' "$build/bench/peers_goexec_upper" x) || cpp_ir=
-printf '%-44s %10s\n' "in-child instr, Go quarn.Exec" "${go_ir:-?}"
-printf '%-44s %10s\n' "in-child instr, C++ driver entry" "${cpp_ir:-?}"
-if [ -n "$go_ir" ] && [ -n "$cpp_ir" ]; then
-  printf '%-44s %10s\n' "Go / C++ (goal <= 2)" "$(awk -v a="$go_ir" -v b="$cpp_ir" 'BEGIN { printf "%.2f", a / b }')"
+(cd "$cache/floor" && go build -o "$tmp/floor" .)
+go_fw=$(instructions "$tmp/upper" x) || go_fw=
+go_plain=$(instructions "$tmp/floor" x) || go_plain=
+cpp_fw=$(instructions "$build/bench/peers_goexec_upper" x) || cpp_fw=
+cpp_plain=$(instructions "$build/bench/peers_goexec_plain" x) || cpp_plain=
+if [ -z "$go_fw" ] || [ -z "$go_plain" ] || [ -z "$cpp_fw" ] || [ -z "$cpp_plain" ]; then
+  echo "in-child instructions: a program did not run under callgrind"
+  exit 0
 fi
+go_cost=$((go_fw - go_plain)) cpp_cost=$((cpp_fw - cpp_plain))
+printf '%-44s %10s\n' "Go program, whole process instr" "$go_fw"
+printf '%-44s %10s\n' "Go floor program, whole process instr" "$go_plain"
+printf '%-44s %10s\n' "C++ program, whole process instr" "$cpp_fw"
+printf '%-44s %10s\n' "plain C++ program, whole process instr" "$cpp_plain"
+printf '%-44s %10s\n' "framework cost in the child, Go" "$go_cost"
+printf '%-44s %10s\n' "framework cost in the child, C++" "$cpp_cost"
+printf '%-44s %10s\n' "Go / C++ (goal <= 2)" "$(awk -v a="$go_cost" -v b="$cpp_cost" 'BEGIN { printf "%.2f", a / b }')"
