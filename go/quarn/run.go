@@ -10,6 +10,21 @@ package quarn
 //   while (environ[n] != NULL) ++n;
 //   return n;
 // }
+//
+// // The argument list of the run, reachable from here while it lasts: a failed run ends the
+// // process inside quarn_exec, and leak checkers count what only Go's stack still refers to.
+// static char** quarn_go_args;
+//
+// static char** quarn_go_new_args(size_t n) {
+//   quarn_go_args = calloc(n + 1, sizeof(char*));
+//   return quarn_go_args;
+// }
+//
+// static void quarn_go_free_args(void) {
+//   for (char** a = quarn_go_args; a != NULL && *a != NULL; ++a) free(*a);
+//   free(quarn_go_args);
+//   quarn_go_args = NULL;
+// }
 import "C"
 
 import (
@@ -28,8 +43,11 @@ func run(tree Cmd, conf Config, args []string) {
 	defer C.quarn_cmd_free(cmd)
 	source := newConfig(conf)
 	defer C.quarn_config_free(source)
-	cargs, free := cStrings(args)
-	defer free()
+	cargs := unsafe.Slice(C.quarn_go_new_args(C.size_t(len(args))), len(args))
+	defer C.quarn_go_free_args()
+	for i, a := range args {
+		cargs[i] = C.CString(a)
+	}
 	env := (**C.char)(unsafe.Pointer(C.environ))
 	if failure := C.quarn_exec(cmd, source, first(cargs), C.size_t(len(args)), env,
 		C.quarn_go_environ_count()); failure != nil {
@@ -101,19 +119,6 @@ func newConfig(c Config) *C.quarn_config {
 	optional := C.quarn_config_optional(conf)
 	C.quarn_config_free(conf)
 	return optional
-}
-
-// cStrings copies texts into C memory as NUL-terminated strings.
-func cStrings(texts []string) ([]*C.char, func()) {
-	out := make([]*C.char, len(texts))
-	for i, s := range texts {
-		out[i] = C.CString(s)
-	}
-	return out, func() {
-		for _, p := range out {
-			C.free(unsafe.Pointer(p))
-		}
-	}
 }
 
 // funcName is a function's name as the documentation registry keys it: import path, dot,
