@@ -43,7 +43,7 @@ class ExprParser {
         }
         value = frame.disjunction || frame.conjunction;
         if (frames.size() == 1) {
-          if (peek() != '\0') return errors::New("unexpected token " + std::string(1, peek()));
+          if (!atEnd()) return errors::New("unexpected token " + std::string(1, peek()));
           return value;
         }
         if (!take(")")) return errors::New("missing close paren");
@@ -70,17 +70,22 @@ class ExprParser {
       frames.emplace_back();
       return std::nullopt;
     }
+    if (atEnd()) return fail("unexpected end of expression");
     char c = peek();
-    if (c == '\0') return fail("unexpected end of expression");
     size_t start = pos_;
     while (pos_ < text_.size() && isTagByte(text_[pos_])) ++pos_;
     if (pos_ == start) return fail("unexpected token " + std::string(1, c));
     return MatchTag(ctx_, text_.substr(start, pos_ - start));
   }
 
+  // The next byte after blanks; a NUL byte is a byte like any other, not the end.
   char peek() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
     return pos_ < text_.size() ? text_[pos_] : '\0';
+  }
+  bool atEnd() {
+    peek();
+    return pos_ == text_.size();
   }
   bool take(std::string_view op) {
     peek();

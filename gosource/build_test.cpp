@@ -7,6 +7,8 @@
 namespace gosource {
 namespace {
 
+using namespace std::string_view_literals;
+
 BuildContext linuxAmd64() {
   BuildContext ctx;
   ctx.goos = "linux";
@@ -75,6 +77,8 @@ TEST(BuildTest, ConstraintLines) {
       {"//go:build linux darwin", "unexpected token d"},
       {"//go:build !!linux", "double negation not allowed"},
       {"//go:build linux)", "unexpected token )"},
+      {"//go:build linux\0 || windows"sv, "unexpected token \0"sv},
+      {"//go:build (linux\0)"sv, "missing close paren"},
       {"// +build !!linux", "invalid tag: !!linux"},
       {"// +build linux,", "invalid tag: linux,"},
       {"//go:builds linux", "not a build constraint line: //go:builds linux"},
