@@ -172,8 +172,8 @@ class Extractor {
         &inputs_);
   }
 
-  // Declarations are visited in source order from an explicit stack: nesting in user sources
-  // is deep enough to matter only to a recursive walk.
+  // Declarations are visited in source order from an explicit stack, so however deep a
+  // source nests, the walk costs memory and never the call stack.
   void walk(CXCursor unitCursor) {
     std::vector<CXCursor> stack;
     pushChildren(stack, unitCursor);
