@@ -7,7 +7,8 @@
 // help and the printer see no difference between the producers.
 //
 // Layout and zero values follow Go: lists and maps start nil (`Value::isNil`, `setNil`,
-// `allocate`), pointers are raw and share targets (`Value::point`), integers are as wide as the
+// `allocate`; resizing a list, even to 0, makes it non-nil), pointers are raw and share targets
+// (`Value::point`), integers are as wide as the
 // declared size, interfaces hold any value (as `reflect::Any`), channels are always nil.
 //
 // Contract: a type is defined at most once, by the definition of its declared kind; a type held

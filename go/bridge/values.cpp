@@ -110,11 +110,7 @@ quarn_value* quarn_value_index(const quarn_value* v, size_t i) {
   return guarded([&] { return owned(valueOf(v).index(i)); });
 }
 void quarn_value_resize(const quarn_value* v, size_t n) {
-  guarded([&] {
-    const Value& list = valueOf(v);
-    list.resize(n);
-    list.allocate();  // []T{} as well: non-nil although empty
-  });
+  guarded([&] { valueOf(v).resize(n); });
 }
 
 void quarn_value_entries(const quarn_value* map, quarn_value** keys, quarn_value** values) {
