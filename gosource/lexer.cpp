@@ -199,6 +199,11 @@ Token Lexer::next() {
 }
 
 Position Lexer::positionAt(std::uint32_t offset) const {
+  // Go's tools start no line after a line end that closes the file: the end of such a file lies
+  // on the last line.
+  if (offset == src_.size() && offset == lineStart_ && line_ > 1) {
+    return Position{file_, offset, line_ - 1, offset - previousLineStart_ + 1};
+  }
   return Position{file_, offset, line_, offset - lineStart_ + 1};
 }
 
@@ -217,6 +222,7 @@ Token Lexer::fail(Position pos, std::string_view message) {
 
 void Lexer::newLine() {
   ++line_;
+  previousLineStart_ = lineStart_;
   lineStart_ = offset_;
 }
 

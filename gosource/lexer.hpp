@@ -57,6 +57,7 @@ class Lexer {
   std::uint32_t offset_ = 0;
   std::uint32_t line_ = 1;
   std::uint32_t lineStart_ = 0;
+  std::uint32_t previousLineStart_ = 0;
   Position start_;  // of the token being scanned
   bool insertSemicolon_ = false;
   errors::Error error_;

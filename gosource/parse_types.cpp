@@ -444,11 +444,9 @@ std::vector<Field> Parser::parseParameters(Tok closing, bool typeParameters, boo
           entry.type = std::make_unique<Type>(wrap(TypeKind::Ellipsis, pos, parseType()));
           break;
         default:
+          entry.name = ident;  // a lone name, unless a type follows
           if (startsType() || (typeParameters && token_.kind == Tok::Tilde)) {
-            entry.name = ident;
             entry.type = std::make_unique<Type>(parseConstraintOrType());
-          } else {
-            failExpected(quotedToken(closing));
           }
       }
     } else if (token_.kind == Tok::Ellipsis) {

@@ -302,7 +302,9 @@ TEST(Parser, Errors) {
       {"", "t.go:1:1: expected 'package', found 'EOF'"},
       {"package", "t.go:1:8: expected 'IDENT', found 'EOF'"},
       {"package p\nfunc F() {", "t.go:2:11: expected '}', found 'EOF'"},
-      {"package p\nfunc F() {\n\t{ }\n", "t.go:4:1: expected '}', found 'EOF'"},
+      // A line end that closes the file starts no line.
+      {"package p\nfunc F() {\n\t{ }\n", "t.go:3:6: expected '}', found 'EOF'"},
+      {"package p\nfunc f(a\n", "t.go:2:9: missing ',' before newline in parameter list"},
       // Lexical errors inside bodies and literals.
       {"package p\nfunc F() { x := 08 }", "t.go:2:18: invalid digit '8' in octal literal"},
       {"package p\nfunc F() { f(y...08) }", "t.go:2:19: invalid digit '8' in octal literal"},
