@@ -92,15 +92,23 @@ void finishLine(Lines& e, Width w) {
 
 void measureParts(Layout& layout, Width t, const Node& n) {
   for (Part p : layout.partsOf(n)) {
-    if (p.kind() == PartKind::Group) {
-      for (Part item : layout.itemsOf(layout.groupOf(p))) nodeLen(layout, t, item);
-    } else {
+    if (p.kind() != PartKind::Group) {
       nodeLen(layout, t, p);
+    } else if (const Group& g = layout.groupOf(p); !g.streamed) {
+      for (Part item : layout.itemsOf(g)) nodeLen(layout, t, item);
     }
   }
 }
 
-void measureUnwrapped(Layout& layout, Node& n) {
+// The measure of the items of a block group, whose items are measured already.
+ItemsMeasure blockItems(Layout& layout, Width t, const Group& g) {
+  if (g.streamed) return g.streamed->measure;
+  ItemsMeasure m;
+  for (std::size_t i = 0; i < g.count; ++i) addItem(m, layout, t, g, i, layout.itemsOf(g)[i]);
+  return m;
+}
+
+void measureUnwrapped(Layout& layout, Width t, Node& n) {
   Width len = 0;
   for (Part p : layout.partsOf(n)) {
     if (p.kind() != PartKind::Group) {
@@ -109,6 +117,10 @@ void measureUnwrapped(Layout& layout, Node& n) {
     }
     const Group& g = layout.groupOf(p);
     if (g.count == 0) continue;
+    if (g.mode == WrapMode::block) {
+      len += blockItems(layout, t, g).len;
+      continue;
+    }
     len += static_cast<Width>(g.count - 1) * textLen(g.sep());
     for (Part item : layout.itemsOf(g)) len += measured(layout, item).len;
   }
@@ -128,7 +140,7 @@ void measureWrapped(Layout& layout, Width t, Node& n) {
     const Group& g = layout.groupOf(p);
     if (g.count == 0) continue;
     // G: the widest line of the group broken with its items unbroken; A: fully broken.
-    Width sep = textLen(g.sep()), suffix = textLen(g.suffix());
+    Width sep = textLen(g.sep());
     Width G = 0, A = 0;
     if (g.mode == WrapMode::line) {
       G = static_cast<Width>(g.count - 1) * sep;
@@ -138,15 +150,9 @@ void measureWrapped(Layout& layout, Width t, Node& n) {
         A = std::max(A, m.fullWrap.max);
       }
     } else {
-      bool firstItem = true;
-      for (Part item : layout.itemsOf(g)) {
-        Measured m = measured(layout, item);
-        Width itemG = m.len + t + suffix;
-        Width itemA = std::max(t + m.fullWrap.max, t + m.fullWrap.last + suffix);
-        G = firstItem ? itemG : std::max(G, itemG);
-        A = firstItem ? itemA : std::max(A, itemA);
-        firstItem = false;
-      }
+      ItemsMeasure m = blockItems(layout, t, g);
+      G = m.unbroken;
+      A = m.broken;
     }
     closeGroupLine(wl, w, G);
     closeGroupLine(fw, f, A);
@@ -202,6 +208,9 @@ void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Nod
       if (g.count > 0) {
         if (g.mode == WrapMode::line) {
           lineEnds(layout, t, cf0, g);
+        } else if (g.streamed) {
+          // Deciding again after an overflow gives the items the same budgets.
+          *g.streamed = {g.streamed->source, g.streamed->measure, t, true, cf0, c0 - t, c1 - t};
         } else {
           for (Part item : layout.itemsOf(g)) wrapNode(layout, t, cf0, c0 - t, c1 - t, item);
         }
@@ -243,7 +252,7 @@ void nodeLen(Layout& layout, Width t, Part p) {
   } else if (p.kind() == PartKind::Node) {
     Node& n = layout.nodeOf(p);
     measureParts(layout, t, n);
-    measureUnwrapped(layout, n);
+    measureUnwrapped(layout, t, n);
     measureWrapped(layout, t, n);
   }
 }
@@ -287,8 +296,9 @@ void fprint(Layout& layout, Writer& w, long depth, Part p) {
 }
 
 void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group& g) {
+  if (g.count == 0) return;
+  if (g.streamed) return fprintStreamed(layout, w, depth, wrap, g);
   auto items = layout.itemsOf(g);
-  if (items.empty()) return;
   if (!wrap) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (i > 0) w.write(g.sep());
@@ -315,6 +325,38 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
     }
   }
   w.line(depth);
+}
+
+void addItem(ItemsMeasure& m, Layout& layout, Width t, const Group& g, std::size_t i, Part item) {
+  Measured e = measured(layout, item);
+  Width suffix = textLen(g.suffix());
+  Width itemG = e.len + t + suffix;
+  Width itemA = std::max(t + e.fullWrap.max, t + e.fullWrap.last + suffix);
+  m.len += i > 0 ? textLen(g.sep()) + e.len : e.len;
+  m.unbroken = i > 0 ? std::max(m.unbroken, itemG) : itemG;
+  m.broken = i > 0 ? std::max(m.broken, itemA) : itemA;
+}
+
+void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Group& g) {
+  StreamedItems& s = *g.streamed;
+  for (std::size_t i = 0; i < g.count && !w.failed(); ++i) {
+    const auto mark = layout.mark();
+    Part item = s.source->render(i);
+    if (wrap) {
+      if (s.decided) {
+        nodeLen(layout, s.tab, item);
+        wrapNode(layout, s.tab, s.cf0, s.c0, s.c1, item);
+      }
+      w.line(depth + 1);
+      fprint(layout, w, depth + 1, item);
+      w.write(g.suffix());
+    } else {
+      if (i > 0) w.write(g.sep());
+      fprint(layout, w, depth, item);
+    }
+    layout.rollback(mark);
+  }
+  if (wrap) w.line(depth);
 }
 
 std::string nodeString(Layout& layout, Part p) {

@@ -84,6 +84,18 @@ Part Layout::closeGroup(std::size_t opened, WrapMode mode, std::string_view sep,
   return group;
 }
 
+Part Layout::streamedGroup(StreamedItems& items, std::size_t count, std::string_view sep,
+                           std::string_view suffix) {
+  Group g;
+  g.sepText = sep.data();
+  g.sepLen = static_cast<std::uint8_t>(sep.size());
+  g.suffixText = suffix.data();
+  g.suffixLen = static_cast<std::uint8_t>(suffix.size());
+  g.count = static_cast<std::uint32_t>(count);
+  g.streamed = &items;
+  return Part::ref(PartKind::Group, records_.make(g));
+}
+
 template <class T>
 T* Layout::withRun(const T& record, std::span<const Part> run) {
   static_assert(sizeof(T) % alignof(Part) == 0);

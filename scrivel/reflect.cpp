@@ -81,13 +81,9 @@ Part Renderer::byKind(Opts o, const reflect::Value& r) {
     case Kind::Complex64:
     case Kind::Complex128:
       return complex(o, r);
-    case Kind::Array: {
-      Part prefix = layout_.node(
-          {Layout::text("["), layout_.number(std::uint64_t{r.len()}), Layout::text("]")});
-      return items(o, prefix, r);
-    }
+    case Kind::Array:
     case Kind::List:
-      return items(o, Layout::text("[]"), r);
+      return items(o, r);
     case Kind::Channel:
       return hidden(o, "chan", r);
     case Kind::Function:
@@ -150,7 +146,7 @@ Part Renderer::nil(Opts o, bool groupUnnamedType, const reflect::Value& r) {
   return layout_.node({tn, Layout::text("(nil)")});
 }
 
-Part Renderer::items(Opts o, Part prefix, const reflect::Value& r) {
+Part Renderer::items(Opts o, const reflect::Value& r) {
   // A nil list shows as such only with its type; otherwise it is an empty one.
   if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
   std::size_t n = r.len();
@@ -161,12 +157,64 @@ Part Renderer::items(Opts o, Part prefix, const reflect::Value& r) {
     for (std::size_t i = 0; i < n; ++i) layout_.addItem(hexPair(bytes[i]));
     group = layout_.closeGroup(opened, WrapMode::line, " ", "");
   } else {
-    Opts inner = o | Opts::skipTypes;
-    for (std::size_t i = 0; i < n; ++i) layout_.addItem(value(inner, r.index(i)));
-    group = layout_.closeGroup(opened, WrapMode::block, ", ", ",");
+    for (std::size_t i = 0; i < n; ++i) layout_.addItem(item(o, r, i));
+    group = layout_.closeGroup(opened, WrapMode::block, itemSep, itemSuffix);
   }
-  Part head = withType(o) ? typeNode(r) : prefix;
+  return itemsNode(o, r, group);
+}
+
+Part Renderer::itemsNode(Opts o, const reflect::Value& r, Part group) {
+  Part head;
+  if (withType(o)) {
+    head = typeNode(r);
+  } else if (r.kind() == Kind::Array) {
+    head = layout_.node(
+        {Layout::text("["), layout_.number(std::uint64_t{r.len()}), Layout::text("]")});
+  } else {
+    head = Layout::text("[]");
+  }
   return layout_.node({head, Layout::text("{"), group, Layout::text("}")});
+}
+
+Part Renderer::item(Opts o, const reflect::Value& r, std::size_t i) {
+  return value(o | Opts::skipTypes, r.index(i));
+}
+
+bool Renderer::streamsItems(const reflect::Value& r) const {
+  if (!r.valid() || depth_ >= kMaxDepth) return false;
+  if (r.kind() != Kind::Array && (r.kind() != Kind::List || r.isNil())) return false;
+  return r.type()->elem->kind != Kind::Uint8;
+}
+
+Renderer::OpenItems Renderer::openItems(const reflect::Value& r) {
+  OpenItems open{{r.identity(), false}, r.kind() == Kind::List, 0, 0};
+  if (open.tracked) {
+    open.id = idCounter_++;
+    pending_.insert(open.key, open.id);
+  }
+  open.firstItemID = idCounter_;
+  ++depth_;
+  return open;
+}
+
+Part Renderer::closeItems(Opts o, const reflect::Value& r, const OpenItems& open, Part group) {
+  --depth_;
+  Part n = itemsNode(o, r, group);
+  if (open.tracked && pending_.erase(open.key).refCount > 0) {
+    n = layout_.prepend({Layout::text("r"), layout_.number(open.id), Layout::text("=")}, n);
+  }
+  return n;
+}
+
+void Renderer::reopenItems(const OpenItems& open) {
+  if (open.tracked) pending_.insert(open.key, open.id);
+  idCounter_ = open.firstItemID;
+  ++depth_;
+}
+
+void Renderer::endItems(const OpenItems& open) {
+  --depth_;
+  if (open.tracked) (void)pending_.erase(open.key);
 }
 
 Part Renderer::hidden(Opts o, std::string_view text, const reflect::Value& r) {

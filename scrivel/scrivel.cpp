@@ -7,8 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "scrivel/internal/fprint.hpp"
-#include "scrivel/internal/reflect.hpp"
+#include "scrivel/internal/print.hpp"
 #include "scrivel/writer.hpp"
 
 namespace scrivel {
@@ -75,22 +74,14 @@ PrintResult fprintValues(std::ostream& out, Opts o, std::span<const reflect::Val
   detail::Width tab = bounded(s.tab), cols0 = bounded(s.cols0), cols1 = bounded(s.cols1);
 
   Writer w(out);
-  detail::Layout layout;
-  const auto empty = layout.mark();
+  detail::Layout layout;  // kept for every value, so that its chunks are reused
   for (std::size_t i = 0; i < values.size() && !w.failed(); ++i) {
     if (i > 0) w.write(has(o, Opts::wrap) ? '\n' : ' ');
-    detail::Renderer renderer(layout);
     // The caller keeps the value alive for the call, so rendering walks places that borrow it
     // instead of sharing its ownership: no reference count changes per field or element.
     const reflect::Value& v = values[i];
-    detail::Part node =
-        renderer.value(o, v.valid() ? reflect::Value::ref(v.type(), v.address()) : v);
-    if (has(o, Opts::wrap)) {
-      detail::nodeLen(layout, tab, node);
-      detail::wrapNode(layout, tab, cols0, cols0, cols1, node);
-    }
-    detail::fprint(layout, w, 0, node);
-    layout.rollback(empty);  // keeps the tables' capacity for the next value
+    detail::printValue(layout, w, o, v.valid() ? reflect::Value::ref(v.type(), v.address()) : v,
+                       {tab, cols0, cols1}, true);
   }
   w.flush();
   return {w.written(), w.error()};

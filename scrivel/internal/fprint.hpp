@@ -25,6 +25,11 @@ void fprint(Layout& layout, Writer& w, long depth, Part p);
 // One group of a node whose wrap flag is `wrap`.
 void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group& g);
 
+// Adds item `i` of the block group `g`, measured already, to `m`.
+void addItem(ItemsMeasure& m, Layout& layout, Width t, const Group& g, std::size_t i, Part item);
+// The items of a streamed group, each rendered, decided, printed and dropped in turn.
+void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Group& g);
+
 // `p` printed unbroken at depth 0.
 std::string nodeString(Layout& layout, Part p);
 

@@ -79,7 +79,37 @@ struct Atom {
 
 enum class WrapMode : std::uint8_t { block, line };
 
-// Its items follow it in the arena. Separators and suffixes are short literals.
+// The items of a group that are not kept: each is rendered when it is needed and dropped after.
+class ItemSource {
+ public:
+  virtual ~ItemSource() = default;
+  virtual Part render(std::size_t i) = 0;
+};
+
+// What measuring and deciding take from the items of a block group, gathered item by item with
+// the tab width `t`: their width on one line with the separators, and the widest line of the
+// group broken with its items unbroken (`unbroken`) and with them broken as far as they can be
+// (`broken`).
+struct ItemsMeasure {
+  Width len = 0;
+  Width unbroken = 0;
+  Width broken = 0;
+};
+
+// A block group whose items are not in the layout: its measure, gathered by whoever rendered
+// the items once, and where to render them again for printing, which decides each with the
+// budgets the group was decided with.
+struct StreamedItems {
+  ItemSource* source = nullptr;
+  ItemsMeasure measure;
+  Width tab = 0;
+  // Set when the node around the group is broken: the budgets of every item.
+  bool decided = false;
+  Width cf0 = 0, c0 = 0, c1 = 0;
+};
+
+// Its items follow it in the arena, unless `streamed` holds them. Separators and suffixes are
+// short literals.
 struct Group {
   WrapMode mode = WrapMode::block;
   std::uint8_t sepLen = 0;
@@ -89,6 +119,7 @@ struct Group {
   const char* sepText = nullptr;
   const char* suffixText = nullptr;
   std::uint32_t* lineEnds = nullptr;
+  StreamedItems* streamed = nullptr;
 
   std::string_view sep() const { return {sepText, sepLen}; }
   std::string_view suffix() const { return {suffixText, suffixLen}; }
@@ -183,6 +214,9 @@ class Layout {
   void addItem(Part item) { pending_.push_back(item); }
   // REQUIRES: `sep` and `suffix` outlive the layout and are shorter than 256 bytes.
   Part closeGroup(std::size_t opened, WrapMode mode, std::string_view sep, std::string_view suffix);
+  // A block group of `count` items held by `items`, which outlives the group.
+  Part streamedGroup(StreamedItems& items, std::size_t count, std::string_view sep,
+                     std::string_view suffix);
 
   static Node& nodeOf(Part p) { return *static_cast<Node*>(p.object()); }
   static Atom& atomOf(Part p) { return *static_cast<Atom*>(p.object()); }

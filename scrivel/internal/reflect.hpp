@@ -27,12 +27,35 @@ class Renderer {
   // An invalid value renders as nil.
   Part value(Opts o, const reflect::Value& r);
 
+  // A list or array rendered item by item, for a printer that keeps one item at a time: the
+  // items are rendered between openItems and closeItems (or reopenItems and endItems), in
+  // order, as often as wanted; each round gives them the reference ids of the first round.
+  // closeItems makes the node around a group of the items, marked as referenced when an item
+  // referred back to the list.
+  struct OpenItems {
+    Pending::Key key;
+    bool tracked;
+    std::int64_t id;
+    std::int64_t firstItemID;
+  };
+  // Whether `r` is such a list: a list that is not nil, or an array, of anything but bytes.
+  bool streamsItems(const reflect::Value& r) const;
+  OpenItems openItems(const reflect::Value& r);
+  Part item(Opts o, const reflect::Value& r, std::size_t i);
+  Part closeItems(Opts o, const reflect::Value& r, const OpenItems& open, Part group);
+  void reopenItems(const OpenItems& open);
+  void endItems(const OpenItems& open);
+
+  // The separator and suffix of the items of lists and arrays.
+  static constexpr std::string_view itemSep = ", ", itemSuffix = ",";
+
  private:
   Part byKind(Opts o, const reflect::Value& r);
   Part typeNode(const reflect::Value& r) { return reflectType(layout_, r.type()); }
   Part primitive(Opts o, const reflect::Value& r, Part s, std::string_view suppressType);
   Part nil(Opts o, bool groupUnnamedType, const reflect::Value& r);
-  Part items(Opts o, Part prefix, const reflect::Value& r);
+  Part items(Opts o, const reflect::Value& r);
+  Part itemsNode(Opts o, const reflect::Value& r, Part group);
   Part hidden(Opts o, std::string_view text, const reflect::Value& r);
   Part interface(Opts o, const reflect::Value& r);
   Part map(Opts o, const reflect::Value& r);

@@ -1,0 +1,70 @@
+// A list at the top printed item by item against the whole layout tree, and what it keeps.
+#include "scrivel/internal/print.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "scrivel/test_support.hpp"
+
+namespace {
+
+using reflect::Any;
+using reflect::Value;
+using scrivel::Opts;
+using scrivel::detail::Widths;
+using namespace shapes;
+
+std::string print(Opts o, const Value& v, const Widths& widths, bool streamItems) {
+  scrivel::detail::Layout layout;
+  scrivel::Writer w;
+  scrivel::detail::printValue(layout, w, o, v, widths, streamItems);
+  return w.text();
+}
+
+TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
+  static std::vector<Task> tasks{
+      {"example", {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta"}, true},
+      {"b", {}, false}};
+  static std::vector<Any> holdsItself;
+  holdsItself = {Any(1), Any::fromValue(Value::ref(holdsItself)), Any(std::string("x"))};
+  static std::vector<std::vector<int>> nested{{1, 2, 3}, {}, {4}};
+  static std::array<Point, 3> points{{{1, 2}, {3, 4}, {5, 6}}};
+  static std::vector<Point*> shared{&points[0], &points[0]};
+  static std::vector<int> none;
+  struct Case {
+    const char* name;
+    Value value;
+  };
+  const Case cases[] = {
+      {"records that break", Value::ref(tasks)}, {"a list holding itself", Value::ref(holdsItself)},
+      {"lists of lists", Value::ref(nested)},    {"an array", Value::ref(points)},
+      {"shared pointers", Value::ref(shared)},   {"an empty list", Value::ref(none)},
+  };
+  const Widths widths[] = {{8, 72, 112}, {8, 20, 30}, {4, 0, 4}, {-3, -10, 5}, {8, 1000, 1000}};
+  for (const auto& c : cases) {
+    for (Opts o : {Opts::wrap | Opts::types, Opts::wrap, Opts::types, Opts::none,
+                   Opts::wrap | Opts::allTypes}) {
+      for (const Widths& w : widths) {
+        EXPECT_EQ(print(o, c.value, w, true), print(o, c.value, w, false))
+            << c.name << " options " << static_cast<unsigned>(o) << " widths " << w.tab << " "
+            << w.cols0 << " " << w.cols1;
+      }
+    }
+  }
+  EXPECT_EQ(print(Opts::wrap, Value::ref(holdsItself), {8, 72, 112}, true), "r0=[]{1, r0, \"x\"}");
+  EXPECT_EQ(
+      print(Opts::wrap | Opts::types, Value::ref(tasks), {8, 72, 112}, true),
+      "[]Task{\n"
+      "\t{\n"
+      "\t\tName: \"example\",\n"
+      "\t\tArgs: []{\"alpha\", \"beta\", \"gamma\", \"delta\", \"epsilon\", \"zeta\", \"eta\"},\n"
+      "\t\tVerbose: true,\n"
+      "\t},\n"
+      "\t{Name: \"b\", Args: []{}, Verbose: false},\n"
+      "}");
+}
+
+}  // namespace
