@@ -249,8 +249,8 @@ TEST_F(RealGoTest, RunsFunctions) {
        {"strconv.Atoi", "x"},
        "",
        "",
-       // The run function's message, go run's report of its status, the tool's.
-       "strconv.Atoi: parsing \"x\": invalid syntax\nexit status 1\nexit status 1\n",
+       // The run function's message, then the tool's report of its status.
+       "strconv.Atoi: parsing \"x\": invalid syntax\nexit status 1\n",
        "exit status 1"},
       {"reader and writer parameters", tmp.path() / "outside", {"io.Copy"}, "abc", "abc3\n"},
       {"required module, record options",
@@ -295,7 +295,7 @@ TEST_F(RealGoTest, HelpAndPanicsAreTheFrameworksAndGos) {
   EXPECT_EQ(panicked.error.message(), "exit status 1");
   EXPECT_TRUE(panicked.err.starts_with("panic: boom\n\ngoroutine ")) << panicked.err;
   EXPECT_NE(panicked.err.find("lib.test/mathx.Boom"), std::string::npos) << panicked.err;
-  EXPECT_TRUE(panicked.err.ends_with("exit status 2\nexit status 1\n")) << panicked.err;
+  EXPECT_TRUE(panicked.err.ends_with("\nexit status 2\n")) << panicked.err;
 }
 
 TEST_F(RealGoTest, RegistryFileDocumentsAGoProgram) {

@@ -290,6 +290,12 @@ errors::Error execc(std::istream* in, std::ostream& out, std::ostream& err,
                     std::span<const std::string> env) {
   std::vector<std::string> argv = splitCommand(command);
   argv.insert(argv.end(), args.begin(), args.end());
+  return execProgram(in, out, err, argv, env);
+}
+
+errors::Error execProgram(std::istream* in, std::ostream& out, std::ostream& err,
+                          std::span<const std::string> program, std::span<const std::string> env) {
+  std::vector<std::string> argv(program.begin(), program.end());
   std::vector<std::string> envp = mergeEnvironment(processEnvironment(), env);
 
   Pump pump(in, out, err);

@@ -94,10 +94,9 @@ errors::Result<FunctionDirectory> throwAwayDirectory(const fs::path& root,
 
 // Edits the function directory's go.mod, a copy of the one in `originalDir`, so that it
 // resolves as the original did and finds the framework's Go modules; a file that already does
-// is left alone, which spares warm runs a go command. Returns what go get fetches for the
-// framework.
-errors::Result<std::string> pointAtGoModules(const std::string& moduleFile,
-                                             const std::string& originalDir) {
+// is left alone, which spares warm runs a go command.
+errors::Result<ModulePlan> pointAtGoModules(const std::string& moduleFile,
+                                            const std::string& originalDir) {
   auto content = gosource::ReadFile(moduleFile);
   if (!content.ok()) return content.error();
   auto plan = planModule(*content, originalDir, goModulesRoot());
@@ -105,12 +104,13 @@ errors::Result<std::string> pointAtGoModules(const std::string& moduleFile,
   if (!plan->edits.empty()) {
     if (auto e = execInternal("go mod edit", plan->edits)) return e;
   }
-  return std::move(plan->frameworkGet);
+  return plan;
 }
 
-// Steps that run inside the function directory `dir`, from the module file to the main file.
-errors::Error prepare(const FunctionName& name, const std::string& hash, const fs::path& dir,
-                      const std::string& startDir) {
+// Steps that run inside the function directory `dir`, from the module file to the built
+// program, whose path it returns.
+errors::Result<std::string> prepare(const FunctionName& name, const std::string& hash,
+                                    const fs::path& dir, const std::string& startDir) {
   std::string moduleFile = (dir / "go.mod").string();
   std::string moduleDir = dir.string();
   if (auto gomod = findGomod(startDir)) {
@@ -122,16 +122,15 @@ errors::Error prepare(const FunctionName& name, const std::string& hash, const f
       return errors::Wrap(e, "failed to initialize temporary module");
     }
   }
-  auto frameworkGet = pointAtGoModules(moduleFile, moduleDir);
-  if (!frameworkGet.ok())
-    return errors::Wrap(frameworkGet.error(), "failed to prepare module file");
+  auto plan = pointAtGoModules(moduleFile, moduleDir);
+  if (!plan.ok()) return errors::Wrap(plan.error(), "failed to prepare module file");
   // A standard package belongs to no module: go get refuses it, and the toolchain has it.
   if (!name.pkg.empty() && !isStandardPackage(name.pkg)) {
     if (auto e = execInternal("go get", std::vector{name.pkg})) {
       return errors::Wrap(e, "failed to get go module");
     }
   }
-  if (auto e = execInternal("go get", std::vector{*frameworkGet})) {
+  if (auto e = execInternal("go get", std::vector{plan->frameworkGet})) {
     return errors::Wrap(e, "failed to get go module");
   }
   std::string mainFile = (dir / (hash + ".go")).string();
@@ -140,13 +139,18 @@ errors::Error prepare(const FunctionName& name, const std::string& hash, const f
       return errors::Wrap(e, "failed to create temporary go file");
     }
   }
-  return {};
+  // Kept in the function directory, the program is linked again only when something it is
+  // made of changed, where go run links it on every run. Its messages show only on failure, as
+  // go run's own would.
+  std::string program = (dir / "bin" / plan->programName).string();
+  if (auto e = execInternal("go build", std::vector<std::string>{"-o", program, "."})) return e;
+  return program;
 }
 
-errors::Error run(const fs::path& dir, const reflect::Variadic<std::string>& args) {
-  std::vector<std::string> runArgs{dir.string()};
-  runArgs.insert(runArgs.end(), args.begin(), args.end());
-  return execc(&std::cin, std::cout, std::cerr, "go run", runArgs, {});
+errors::Error run(const std::string& program, const reflect::Variadic<std::string>& args) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return execProgram(&std::cin, std::cout, std::cerr, argv, {});
 }
 
 }  // namespace
@@ -166,10 +170,11 @@ errors::Error Exec(const ExecOptions& o, const std::string& function,
     if (auto e = changeDirectory(dir->path.string())) {
       return errors::Wrap(e, "failed to switch to temporary directory");
     }
-    if (auto e = prepare(*name, hash, dir->path, *startDir)) return e;
+    auto program = prepare(*name, hash, dir->path, *startDir);
+    if (!program.ok()) return program.error();
     // Runs of the function share the prepared directory; only preparing it takes turns.
     dir->lock = FileLock();
-    if (auto e = run(dir->path, args)) return e;
+    if (auto e = run(*program, args)) return e;
   }
   if (o.NoCache) return removeTree(dir->path);
   return {};

@@ -83,6 +83,7 @@ TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
     std::vector<Texts> expected{{"mod", "init", detail::moduleName(hash)}, frameworkEdit()};
     for (const auto& pkg : c.gets) expected.push_back({"get", pkg});
     expected.push_back({"get", framework + "@v0.0.0"});
+    expected.push_back({"build", "-o", (dir / "bin" / detail::moduleName(hash)).string(), "."});
     Texts runArgs{"run", dir.string()};
     runArgs.insert(runArgs.end(), c.args.begin(), c.args.end());
     expected.push_back(runArgs);
@@ -109,12 +110,14 @@ TEST_F(ExecTest, SecondRunReusesTheDirectory) {
   ASSERT_FALSE(run({}, function, {"x"}));
   EXPECT_EQ(readFile(mainFile), "edited");
   auto calls = callArgs();
-  ASSERT_EQ(calls.size(), 8u);
+  ASSERT_EQ(calls.size(), 10u);
   // The module made and pointed at the framework by the first run is kept as it is; both
-  // packages are fetched again.
-  EXPECT_EQ(calls[5], (Texts{"get", "some.host/lib/mathx"}));
-  EXPECT_EQ(calls[6], (Texts{"get", framework + "@v0.0.0"}));
-  EXPECT_EQ(calls[7], (Texts{"run", cached(function).string(), "x"}));
+  // packages are fetched again and the program is built again (which the go command skips
+  // when nothing changed).
+  EXPECT_EQ(calls[6], (Texts{"get", "some.host/lib/mathx"}));
+  EXPECT_EQ(calls[7], (Texts{"get", framework + "@v0.0.0"}));
+  EXPECT_EQ(calls[8][0], "build");
+  EXPECT_EQ(calls[9], (Texts{"run", cached(function).string(), "x"}));
 }
 
 TEST_F(ExecTest, InsideAModuleItsGomodIsCopiedEveryRun) {

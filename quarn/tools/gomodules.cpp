@@ -69,6 +69,20 @@ bool replacedBy(const gosource::ModFile& file, std::string_view path, const std:
   return found;
 }
 
+bool isMajorVersion(std::string_view element) {
+  return element.size() > 1 && element[0] == 'v' &&
+         element.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+std::string programName(std::string_view modulePath) {
+  auto slash = modulePath.rfind('/');
+  auto last = modulePath.substr(slash == std::string_view::npos ? 0 : slash + 1);
+  if (slash != std::string_view::npos && isMajorVersion(last)) {
+    return programName(modulePath.substr(0, slash));
+  }
+  return std::string(last);
+}
+
 }  // namespace
 
 std::string goModulesRoot() {
@@ -104,6 +118,7 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
     if (r.path == QUARN_MODULE_PATH) version = r.version;
   }
   plan.frameworkGet = std::string(QUARN_MODULE_PATH) + "@" + version;
+  plan.programName = programName(file->module);
   return plan;
 }
 

@@ -40,6 +40,11 @@ fi
 if [ "$1" = mod ] && [ "$2" = init ]; then
   printf 'module %s\n' "$3" > go.mod
 fi
+if [ "$1" = build ] && [ "$2" = -o ]; then
+  mkdir -p "$(dirname "$3")"
+  printf '#!/bin/sh\nexec "%s" run "%s" "$@"\n' "$0" "$(pwd -P)" > "$3"
+  chmod +x "$3"
+fi
 if [ "$1" = mod ] && [ "$2" = edit ]; then
   shift 2
   for a; do

@@ -1,7 +1,8 @@
 // Several tool processes running one function at once, against a stand-in go command that
 // behaves like the real one where runs can collide: "go mod init" refuses an existing go.mod,
-// "go mod edit" and "go get" need a module declaration and rewrite go.mod, and "go run" needs a
-// complete main file. Each step takes a little time, so unguarded runs overlap.
+// "go mod edit" and "go get" need a module declaration and rewrite go.mod, and "go build" needs
+// a complete main file; the program it writes prints "ran". Each step takes a little time, so
+// unguarded runs overlap.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -38,11 +39,13 @@ get)
   # The real command replaces go.mod under a lock of its own; a rename does the same here.
   { cat go.mod; printf 'require %s v1.0.0\n' "$2"; } > go.mod.$$
   mv go.mod.$$ go.mod ;;
-run)
-  cd "$2" || fail "no directory $2"
+build)
   grep -q '^module ' go.mod || fail "no module declaration in go.mod"
   for f in *.go; do [ "$(tail -c 1 "$f")" = "}" ] || fail "$f: unexpected EOF"; done
-  echo ran ;;
+  mkdir -p "$(dirname "$3")"
+  printf '#!/bin/sh\necho ran\n' > "$3.$$"
+  chmod +x "$3.$$"
+  mv "$3.$$" "$3" ;;
 esac
 )sh";
 

@@ -22,12 +22,16 @@ using namespace testing;
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
-// go run records its pid and starts the run program, which records its own and waits; every
-// other go command succeeds at once.
+// go run, and the program go build writes, record their pid and start the run program, which
+// records its own and waits; every other go command succeeds at once.
 const char* const slowGo = R"sh(#!/bin/sh
 pids=$(dirname "$0")/../pids
 case "$1" in
-mod) printf 'module %s\n' "$3" > go.mod ;;
+mod) if [ "$2" = init ]; then printf 'module %s\n' "$3" > go.mod; fi ;;
+build)
+  mkdir -p "$(dirname "$3")"
+  printf '#!/bin/sh\nexec "%s" run\n' "$0" > "$3"
+  chmod +x "$3" ;;
 run)
   echo $$ > "$pids/go.tmp" && mv "$pids/go.tmp" "$pids/go"
   sh -c 'echo $$ > "$1/program.tmp" && mv "$1/program.tmp" "$1/program"; exec sleep 300' sh "$pids" ;;

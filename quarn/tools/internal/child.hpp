@@ -35,6 +35,12 @@ std::vector<std::string> mergeEnvironment(std::span<const std::string> inherited
                                   std::string_view command, std::span<const std::string> args,
                                   std::span<const std::string> env);
 
+// The same for the program `argv[0]` (a path, or a name found through PATH) with the
+// arguments after it, none of them split.
+[[nodiscard]] errors::Error execProgram(std::istream* in, std::ostream& out, std::ostream& err,
+                                        std::span<const std::string> argv,
+                                        std::span<const std::string> env);
+
 // Runs `command` with its output captured; only on failure is that output shown on the tool's
 // standard error, standard output first, before the failure is returned.
 [[nodiscard]] errors::Error execInternal(std::string_view command,

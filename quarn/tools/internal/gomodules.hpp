@@ -29,6 +29,10 @@ struct ModulePlan {
   // version keeps go get from asking a module proxy for the latest one (which fails offline),
   // and the required one keeps it from downgrading modules that need it.
   std::string frameworkGet;
+  // The name go run would give the module's program: the module path's last element, or the
+  // one before a major-version element such as v2. The driver names the program's root
+  // command after it.
+  std::string programName;
 };
 
 // The plan for the module file with content `gomod`, copied from the directory `originalDir`,
