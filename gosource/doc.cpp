@@ -128,8 +128,7 @@ class Reader {
   void readType(const GenDecl& decl, const TypeSpec& spec);
   void readFunc(const FuncDecl& decl);
   void recordEmbedded(NamedType* parent, const Type& fieldType);
-  void collectEmbeddedMethods(FuncSet& methods, NamedType* type, std::string_view receiver,
-                              bool embeddedByPointer, int level, std::set<NamedType*>& visited);
+  void collectEmbeddedMethods(FuncSet& methods, NamedType* root, std::string_view receiver);
   void cleanupTypes();
 
   DocMode mode_;
@@ -326,14 +325,29 @@ void Reader::readFile(const File& file) {
   }
 }
 
-// Adds to `methods` the methods of the types embedded in `type`, renamed for the receiver
-// `receiver`; once a type is embedded through a pointer, so are all types below it.
-void Reader::collectEmbeddedMethods(FuncSet& methods, NamedType* type, std::string_view receiver,
-                                    bool embeddedByPointer, int level,
-                                    std::set<NamedType*>& visited) {
-  visited.insert(type);
-  for (auto [embedded, byPointer] : type->embedded) {
-    bool pointer = embeddedByPointer || byPointer;
+// Adds to `methods` the methods of the types embedded in `root`, renamed for the receiver
+// `receiver`; once a type is embedded through a pointer, so are all types below it. Every path of
+// embeddings without a cycle is followed, with a stack of its own: chains of embedded types may
+// be as long as a file is.
+void Reader::collectEmbeddedMethods(FuncSet& methods, NamedType* root, std::string_view receiver) {
+  struct Frame {
+    NamedType* type;
+    bool byPointer;  // reached through a pointer somewhere on the path
+    int level;       // of the types embedded in `type`
+    std::map<NamedType*, bool>::const_iterator next;
+  };
+  std::set<NamedType*> onPath{root};
+  std::vector<Frame> path{{root, false, 1, root->embedded.begin()}};
+  while (!path.empty()) {
+    Frame& frame = path.back();
+    if (frame.next == frame.type->embedded.end()) {
+      onPath.erase(frame.type);
+      path.pop_back();
+      continue;
+    }
+    auto [embedded, byPointer] = *frame.next++;
+    const bool pointer = frame.byPointer || byPointer;
+    const int level = frame.level;
     for (const auto& [name, entry] : embedded->methods) {
       if (entry.func.level != 0) continue;
       DocFunc promoted = entry.func;
@@ -347,11 +361,10 @@ void Reader::collectEmbeddedMethods(FuncSet& methods, NamedType* type, std::stri
       }
       addPromoted(methods, std::move(promoted));
     }
-    if (!visited.contains(embedded)) {
-      collectEmbeddedMethods(methods, embedded, receiver, pointer, level + 1, visited);
+    if (onPath.insert(embedded).second) {
+      path.push_back(Frame{embedded, pointer, level + 1, embedded->embedded.begin()});
     }
   }
-  visited.erase(type);
 }
 
 // Types that were only referred to, never declared, are dropped; what was associated with a
@@ -414,8 +427,7 @@ DocPackage Reader::read(const Package& package, std::string importPath) {
 
   for (auto& [name, type] : types_) {
     if (!type->isStruct) continue;
-    std::set<NamedType*> visited;
-    collectEmbeddedMethods(type->methods, type.get(), type->name, false, 1, visited);
+    collectEmbeddedMethods(type->methods, type.get(), type->name);
   }
   cleanupTypes();
 

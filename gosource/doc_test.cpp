@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "gosource/internal/large_stack.hpp"
 #include "gosource/parser.hpp"
 
 namespace gosource {
@@ -216,6 +218,30 @@ TEST(DocPackage, ReceiversAsDeepAsTheParserTakes) {
   ASSERT_EQ(doc.types.size(), 1u);
   ASSERT_EQ(doc.types[0].methods.size(), 1u);
   EXPECT_EQ(doc.types[0].methods[0].recv, stars + "T");
+}
+
+// A chain of embedded types longer than a small stack could follow frame by frame; the types
+// below T0 are unexported, so their methods show under it.
+TEST(DocPackage, LongChainsOfEmbeddedTypes) {
+  constexpr int kLength = 1000;
+  auto name = [](int i) { return (i == 0 ? "T" : "t") + std::to_string(i); };
+  std::string source = "package p\n";
+  for (int i = 0; i < kLength; ++i) {
+    source += "type " + name(i) + " struct{ " + name(i + 1) + " }\n";
+  }
+  source += "type " + name(kLength) + " struct{}\n// M is at the end.\nfunc (*" + name(kLength) +
+            ") M() {}\n";
+  Package package = parsePackage({{"a.go", source}});
+  DocPackage doc;
+  ASSERT_TRUE(detail::runOnLargeStack(std::size_t{128} << 10, [&] {
+                doc = newDocPackage(package, "example.com/p", DocMode::All);
+              }).ok());
+  auto first = std::find_if(doc.types.begin(), doc.types.end(),
+                            [](const DocType& type) { return type.name == "T0"; });
+  ASSERT_NE(first, doc.types.end());
+  ASSERT_EQ(first->methods.size(), 1u);
+  EXPECT_EQ(first->methods[0].recv, "*T0");
+  EXPECT_EQ(first->methods[0].level, kLength);
 }
 
 }  // namespace
