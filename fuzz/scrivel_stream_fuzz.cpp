@@ -41,9 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Web> copies;
   for (const auto& w : webs) copies.push_back(*w);
   const std::array<Web*, 2> array{webs[1].get(), webs[0].get()};
+  // Records without references: the list may be settled as broken before all its items are seen.
+  std::vector<fuzzed::Leaf> leaves(in.byte() % 64);
+  for (auto& leaf : leaves) leaf = {in.byte() - 100, in.text(), in.byte() / 7.0, {}};
 
   for (const Value& root : {Value::ref(webs[0]->list), Value::ref(webs[0]->kids),
-                            Value::ref(copies), Value::ref(array)}) {
+                            Value::ref(copies), Value::ref(array), Value::ref(leaves)}) {
     if (print(o, root, widths, true) != print(o, root, widths, false)) std::abort();
   }
   return 0;

@@ -268,6 +268,12 @@ void wrapNode(Layout& layout, Width t, Width cf0, Width c0, Width c1, Part p) {
   wrapParts(layout, t, cf0, c0, c1, n);
 }
 
+void breakNode(Layout& layout, Width t, Width cf0, Width c0, Width c1, Part p) {
+  Node& n = layout.nodeOf(p);
+  n.wrap = true;
+  wrapParts(layout, t, cf0, c0, c1, n);
+}
+
 void fprint(Layout& layout, Writer& w, long depth, Part p) {
   if (w.failed()) return;
   switch (p.kind()) {

@@ -34,16 +34,27 @@ TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
   static std::array<Point, 3> points{{{1, 2}, {3, 4}, {5, 6}}};
   static std::vector<Point*> shared{&points[0], &points[0]};
   static std::vector<int> none;
+  // Records without references, settled as broken after a few items or only at the end.
+  static std::vector<Point> many(300, Point{12345, -678});
+  static std::vector<Point> few{{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}};
+  static std::vector<std::string> words(40, "word");
   struct Case {
     const char* name;
     Value value;
   };
   const Case cases[] = {
-      {"records that break", Value::ref(tasks)}, {"a list holding itself", Value::ref(holdsItself)},
-      {"lists of lists", Value::ref(nested)},    {"an array", Value::ref(points)},
-      {"shared pointers", Value::ref(shared)},   {"an empty list", Value::ref(none)},
+      {"records that break", Value::ref(tasks)},
+      {"a list holding itself", Value::ref(holdsItself)},
+      {"lists of lists", Value::ref(nested)},
+      {"an array", Value::ref(points)},
+      {"shared pointers", Value::ref(shared)},
+      {"an empty list", Value::ref(none)},
+      {"many records", Value::ref(many)},
+      {"a few records", Value::ref(few)},
+      {"strings", Value::ref(words)},
   };
-  const Widths widths[] = {{8, 72, 112}, {8, 20, 30}, {4, 0, 4}, {-3, -10, 5}, {8, 1000, 1000}};
+  const Widths widths[] = {{8, 72, 112},    {8, 20, 30},  {4, 0, 4},     {-3, -10, 5},
+                           {8, 1000, 1000}, {40, 50, 60}, {100, 10, 20}, {8, 72, -5}};
   for (const auto& c : cases) {
     for (Opts o : {Opts::wrap | Opts::types, Opts::wrap, Opts::types, Opts::none,
                    Opts::wrap | Opts::allTypes}) {

@@ -21,6 +21,9 @@ void nodeLen(Layout& layout, Width t, Part p);
 // width that line-mode groups (byte lists) fill.
 void wrapNode(Layout& layout, Width t, Width cf0, Width c0, Width c1, Part p);
 
+// Decides the measured node `p` as wrapNode does once it has found that `p` breaks.
+void breakNode(Layout& layout, Width t, Width cf0, Width c0, Width c1, Part p);
+
 void fprint(Layout& layout, Writer& w, long depth, Part p);
 // One group of a node whose wrap flag is `wrap`.
 void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group& g);

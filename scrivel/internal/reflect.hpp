@@ -45,6 +45,8 @@ class Renderer {
   Part closeItems(Opts o, const reflect::Value& r, const OpenItems& open, Part group);
   void reopenItems(const OpenItems& open);
   void endItems(const OpenItems& open);
+  // The node of the list or array `r` around `group`.
+  Part itemsNode(Opts o, const reflect::Value& r, Part group);
 
   // The separator and suffix of the items of lists and arrays.
   static constexpr std::string_view itemSep = ", ", itemSuffix = ",";
@@ -55,7 +57,6 @@ class Renderer {
   Part primitive(Opts o, const reflect::Value& r, Part s, std::string_view suppressType);
   Part nil(Opts o, bool groupUnnamedType, const reflect::Value& r);
   Part items(Opts o, const reflect::Value& r);
-  Part itemsNode(Opts o, const reflect::Value& r, Part group);
   Part hidden(Opts o, std::string_view text, const reflect::Value& r);
   Part interface(Opts o, const reflect::Value& r);
   Part map(Opts o, const reflect::Value& r);
