@@ -1,5 +1,6 @@
-// Parses every Go source file of the installed Go's standard library (test files and testdata
-// excluded) and prints the parser's throughput. Skipped when no Go toolchain is installed.
+// Parses every Go source file of the installed Go's source tree, test files included (test data
+// excluded: it holds broken files on purpose), and prints the parser's throughput. Skipped when no
+// Go toolchain is installed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,8 +46,7 @@ TEST(GorootSources, EveryStandardLibraryFileParses) {
       it.disable_recursion_pending();
       continue;
     }
-    std::string name = path.filename().string();
-    if (!it->is_regular_file() || path.extension() != ".go" || name.ends_with("_test.go")) continue;
+    if (!it->is_regular_file() || path.extension() != ".go") continue;
     std::string source = readAll(path);
     bytes += source.size();
     ++files;
