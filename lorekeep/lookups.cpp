@@ -5,6 +5,8 @@
 
 namespace lorekeep {
 
+std::string_view Lookup(std::string_view path) { return internal::docs(path); }
+
 std::string Function(const reflect::Value& function) {
   std::string path = internal::functionPath(function);
   if (path.empty()) return "";

@@ -32,6 +32,10 @@ struct Registration {
   Registration(std::initializer_list<std::pair<std::string_view, std::string_view>> entries);
 };
 
+// The value registered under `path`, whole (a function's parameter line included); "" when
+// there is none. Valid while no entry is registered.
+std::string_view Lookup(std::string_view path);
+
 // The documentation part of the entry under `path` (the value without its parameter line).
 std::string Docs(std::string_view path);
 

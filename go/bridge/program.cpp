@@ -114,4 +114,8 @@ void quarn_lorekeep_register(quarn_string key, quarn_string value) {
   guarded([&] { lorekeep::Register(text(key), text(value)); });
 }
 
+quarn_string quarn_lorekeep_lookup(quarn_string key) {
+  return guarded([&] { return view(lorekeep::Lookup(text(key))); });
+}
+
 }  // extern "C"

@@ -263,6 +263,9 @@ void quarn_flush(void);
 
 /* Documentation registry: stores `value` under `key` (a symbol path), as lorekeep::Register. */
 void quarn_lorekeep_register(quarn_string key, quarn_string value);
+/* The value stored under `key`, whole (a function's parameter line included); empty when there
+ * is none. Valid until the next registration. */
+quarn_string quarn_lorekeep_lookup(quarn_string key);
 
 /* ---- Go exports, defined by the Go package --------------------------------------------------
  * `quarnGoCall`: calls the function of `handle` with `args` (borrowed for the call; the extras

@@ -14,6 +14,16 @@ func Register(path, doc string) {
 	C.quarn_lorekeep_register(text(path), text(doc))
 }
 
+// Lookup returns the entry stored under path, whole (a function's parameter line included),
+// or "" when there is none.
+func Lookup(path string) string {
+	v := C.quarn_lorekeep_lookup(text(path))
+	if v.len == 0 {
+		return ""
+	}
+	return string(unsafe.Slice((*byte)(unsafe.Pointer(v.data)), v.len))
+}
+
 // text hands s to the library without a copy; the library copies it before the call returns.
 func text(s string) C.quarn_string {
 	if len(s) == 0 {

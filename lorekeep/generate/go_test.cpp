@@ -1,5 +1,5 @@
-// Compiles generated registry files with the real go command against a stand-in registry
-// module, and checks that the compiled program registers every entry unchanged.
+// Compiles generated registry files with the real go command against the registry's Go package
+// of the build tree, and checks that the compiled program registers every entry unchanged.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,23 +46,21 @@ DocMap parseDump(const std::string& dump) {
   return out;
 }
 
+// Prints the registry's entry for every key of KEYS, read back through the registry package.
 constexpr std::string_view kMain = R"(package main
 
 import (
 	"fmt"
-	"sort"
 
 	"LOREKEEP"
 )
 
+var keys = []string{KEYS}
+
 func main() {
-	keys := make([]string, 0, len(lorekeep.Entries))
-	for k := range lorekeep.Entries {
-		keys = append(keys, k)
-	}
-	sort.Strings(keys)
 	for _, k := range keys {
-		fmt.Printf("%d:%s%d:%s", len(k), k, len(lorekeep.Entries[k]), lorekeep.Entries[k])
+		v := lorekeep.Lookup(k)
+		fmt.Printf("%d:%s%d:%s", len(k), k, len(v), v)
 	}
 }
 )";
@@ -83,14 +81,11 @@ TEST(GoCompileTest, RegistersEveryEntryUnchanged) {
   const fs::path dir =
       fs::temp_directory_path() / ("registry_roundtrip_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::create_directories(dir / "lorekeep");
+  fs::create_directories(dir);
+  // The registry package as the build lays it out, linking the C++ registry.
   std::ofstream(dir / "go.mod") << withModulePath(
-      "module roundtrip\n\ngo 1.19\n\nrequire LOREKEEP v0.0.0\n\nreplace LOREKEEP => ./lorekeep\n");
-  std::ofstream(dir / "lorekeep/go.mod") << withModulePath("module LOREKEEP\n\ngo 1.19\n");
-  std::ofstream(dir / "lorekeep/lorekeep.go")
-      << "package lorekeep\n\nvar Entries = map[string]string{}\n\n"
-         "func Register(path, doc string) { Entries[path] = doc }\n";
-  std::ofstream(dir / "main.go") << withModulePath(kMain);
+      "module roundtrip\n\ngo 1.19\n\nrequire LOREKEEP v0.0.0\n\nreplace LOREKEEP => " +
+      (fs::path(QUARN_GO_BUILD_DIR) / "lorekeep").string() + "\n");
 
   struct Source {
     std::string file, wd;
@@ -111,6 +106,11 @@ TEST(GoCompileTest, RegistersEveryEntryUnchanged) {
     auto err = GenerateRegistry(file, "main", source.paths);
     ASSERT_TRUE(err.ok()) << err.message();
   }
+  std::string keys;
+  for (const auto& entry : want) keys += "`" + entry.first + "`, ";
+  std::string main = withModulePath(kMain);
+  main.replace(main.find("KEYS"), 4, keys);
+  std::ofstream(dir / "main.go") << main;
   EXPECT_GT(want.count("fmt.Println"), 0u);
   EXPECT_GT(want.count("net/http.Client.Do"), 0u);
 
