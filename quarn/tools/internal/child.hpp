@@ -5,7 +5,9 @@
 // and waits for it. A stream that is the tool's own in its own place (std::cin as input,
 // std::cout as output, std::cerr or std::clog as error output) is not piped: the child inherits
 // the descriptor, after the tool's buffered output has been flushed so that the two never
-// interleave out of order. Runs on the calling thread and returns only after the child ended.
+// interleave out of order. The child runs in a process group of its own, which receives the
+// signals sent to the tool meanwhile (signals.hpp). Runs on the calling thread and returns only
+// after the child ended.
 #pragma once
 
 #include <istream>
