@@ -49,19 +49,20 @@ build)
 esac
 )sh";
 
-// Starts `count` tools at once with the same arguments; prints each one's output and status.
+// Starts `count` tools at once with the same arguments; prints each one's output and status,
+// collected in files of the directory given third (tests running side by side have their own).
 const char* const together = R"sh(
-tool=$1; count=$2; shift 2
+tool=$1; count=$2; logs=$3; shift 3
 i=0
 while [ $i -lt $count ]; do
-  "$tool" "$@" > out.$i 2>&1 &
+  "$tool" "$@" > "$logs/out.$i" 2>&1 &
   eval "pid$i=$!"
   i=$((i + 1))
 done
 i=0
 while [ $i -lt $count ]; do
   eval "wait \$pid$i"
-  echo "run $i: status $? $(cat out.$i)"
+  echo "run $i: status $? $(cat "$logs/out.$i")"
   i=$((i + 1))
 done
 )sh";
@@ -76,7 +77,7 @@ class ConcurrentRuns : public ::testing::Test {
 
   // The report of `count` simultaneous runs of the tool with `args`.
   std::string runTogether(int count, const Texts& args) {
-    Texts shellArgs{"-c", together, "sh", QUARN_TOOL, std::to_string(count)};
+    Texts shellArgs{"-c", together, "sh", QUARN_TOOL, std::to_string(count), tmp.path().string()};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     const char* path = std::getenv("PATH");
     Texts env{"HOME=" + (tmp.path() / "home").string(),
