@@ -1,6 +1,6 @@
 # Builds and installs quarn into a fresh prefix, then builds the external example against the
-# installed package and runs it and the installed tool, and compiles every installed header
-# on its own.
+# installed package and runs it and the installed tool (a Go function too, where go is
+# installed), and compiles every installed header on its own.
 #   cmake -DSOURCE=<quarn source> -DWORK=<scratch dir> -DGENERATOR=<generator> -P install_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -52,5 +52,17 @@ run(${prefix}/bin/quarn exec help)
 string(FIND "${out}" "quarn exec [options ...] function args..." found)
 if(found EQUAL -1)
   message(FATAL_ERROR "installed tool help without its synopsis:\n${out}")
+endif()
+
+# The installed tool runs a Go function with the installed Go modules and archives alone: the
+# build tree is gone by then. The user's build cache spares building the standard library.
+find_program(GO go)
+if(GO)
+  file(REMOVE_RECURSE ${WORK}/quarn)
+  run(${GO} env GOCACHE)
+  string(STRIP "${out}" gocache)
+  run(${CMAKE_COMMAND} -E env HOME=${WORK}/home GOCACHE=${gocache}
+      ${prefix}/bin/quarn exec strings.ToUpper hello)
+  expect_equal("${out}" "HELLO\n" "installed tool running a Go function")
 endif()
 file(REMOVE_RECURSE ${WORK})
