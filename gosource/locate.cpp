@@ -92,6 +92,10 @@ std::vector<std::string> gorootCandidates(const LocateContext& ctx, std::string_
   return out;
 }
 
+// A stream that is no regular file (a pipe, a device) is read to its end up to this size: no
+// source file comes near it, and /dev/zero behind a file name must not exhaust memory.
+constexpr size_t kMaxStreamedFile = size_t{256} << 20;
+
 // The rest of the open file `fd` (of `path`, `st` its status): a regular file is read up to the
 // size fstat reported, in one call when nothing changes meanwhile; other files to their end.
 errors::Result<std::string> readAll(int fd, const std::string& path, const struct stat& st) {
@@ -101,6 +105,9 @@ errors::Result<std::string> readAll(int fd, const std::string& path, const struc
   while (true) {
     if (have == data.size()) {
       if (regular) break;
+      if (data.size() >= kMaxStreamedFile) {
+        return errors::New("read " + path + ": larger than 256 MiB");
+      }
       data.resize(2 * data.size());
     }
     ssize_t n = ::read(fd, data.data() + have, data.size() - have);

@@ -113,7 +113,11 @@ TEST_F(LocateTest, Fails) {
       {"example.com/app/mixed", "mod", "found packages a (a.go) and b (b.go) in @mod/mixed"},
       {"example.com/app/comments", "mod",
        "found import comments \"x/a\" (a.go) and \"x/b\" (b.go) in @mod/comments"},
+      // A source file that is an endless stream ends at a bound, not at memory's end.
+      {"example.com/app/zero", "mod", "read @mod/zero/zero.go: larger than 256 MiB"},
   };
+  fs::create_directories(at("mod/zero"));
+  fs::create_symlink("/dev/zero", at("mod/zero/zero.go"));
   for (const Case& c : cases) {
     auto pkg = Locate(ctx_, c.importPath, at(c.from));
     ASSERT_FALSE(pkg.ok()) << c.importPath;
