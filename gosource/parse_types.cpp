@@ -239,24 +239,18 @@ bool Parser::parseArrayFieldOrInstance(Ident name, Type& type) {
   while (ok() && token_.kind != Tok::RBrack) {
     Argument arg{token_.pos, {}, nullptr};
     std::uint32_t begin = token_.pos.offset;
-    if (!speculationPays(begin)) {
-      ++exprLev_;
-      parseRhsOrType();
-      --exprLev_;
-      arg.text = spanFrom(begin);
-      args.push_back(std::move(arg));
-      if (token_.kind != Tok::Comma) break;
-      next();
-      continue;
+    if (speculationPays(begin)) {
+      Snapshot saved = snapshot();
+      Type candidate = parseType();
+      if (ok() && (token_.kind == Tok::Comma || token_.kind == Tok::RBrack)) {
+        arg.type = std::make_unique<Type>(std::move(candidate));
+        arg.text = span(text_, begin, previousEnd_);
+      } else {
+        restore(std::move(saved));
+        failedSpeculations_.insert(begin);
+      }
     }
-    Snapshot saved = snapshot();
-    Type candidate = parseType();
-    if (ok() && (token_.kind == Tok::Comma || token_.kind == Tok::RBrack)) {
-      arg.type = std::make_unique<Type>(std::move(candidate));
-      arg.text = span(text_, begin, previousEnd_);
-    } else {
-      restore(std::move(saved));
-      failedSpeculations_.insert(begin);
+    if (!arg.type) {
       ++exprLev_;
       parseRhsOrType();
       --exprLev_;
