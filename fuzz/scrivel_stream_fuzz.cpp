@@ -1,14 +1,20 @@
-// The printer that prints the items of a list at the top one at a time against the same printer
-// holding the whole layout tree, the reference: over random webs of records (scrivel_web.hpp)
-// with lists of records, of pointers and of interface values at the top, reached again from
-// inside themselves, and over random options and widths, zero and negative ones included, both
-// print the same text.
+// The printer that prints the items of a list or map at the top one at a time against the same
+// printer holding the whole layout tree, the reference: over random webs of records
+// (scrivel_web.hpp) with lists of records, of pointers and of interface values and maps keyed by
+// strings, numbers and pointers at the top, reached again from inside themselves, and over
+// random options and widths, zero and negative ones included, both print the same text.
+//
+// The one-line texts that the streaming printer writes without a tree are checked on their own
+// too: for every value, within a random room, the text is the unbroken tree's, or it does not
+// fit and leaves the reference ids as they were.
 #include <array>
 #include <cstdlib>
 #include <string>
 
 #include "fuzz/scrivel_web.hpp"
+#include "scrivel/internal/fprint.hpp"
 #include "scrivel/internal/print.hpp"
+#include "scrivel/internal/reflect.hpp"
 
 namespace {
 
@@ -22,6 +28,25 @@ std::string print(scrivel::Opts o, const Value& v, const Widths& widths, bool st
   scrivel::Writer w;
   scrivel::detail::printValue(layout, w, o, v, widths, streamItems);
   return w.text();
+}
+
+std::string tree(scrivel::Opts o, const Value& v) {
+  scrivel::detail::Layout layout;
+  scrivel::detail::Renderer renderer(layout);
+  return scrivel::detail::nodeString(layout, renderer.value(o, v));
+}
+
+// A one-line text that does not fit leaves the renderer as it found it: the tree rendered after
+// it is the tree rendered alone.
+void checkFlat(scrivel::Opts o, const Value& v, std::size_t cap) {
+  const std::string expected = tree(o, v);
+  scrivel::detail::Layout layout;
+  scrivel::detail::Renderer renderer(layout);
+  std::string text = "x";
+  const bool fits = renderer.flat(o, v, text, cap);
+  if (fits != (expected.size() <= cap)) std::abort();
+  if (fits ? text != "x" + expected : text != "x") std::abort();
+  if (!fits && scrivel::detail::nodeString(layout, renderer.value(o, v)) != expected) std::abort();
 }
 
 }  // namespace
@@ -44,10 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Records without references: the list may be settled as broken before all its items are seen.
   std::vector<fuzzed::Leaf> leaves(in.byte() % 64);
   for (auto& leaf : leaves) leaf = {in.byte() - 100, in.text(), in.byte() / 7.0, {}};
+  // Maps whose keys take no reference ids, and keyed by pointers, whose keys take two each.
+  std::map<int, fuzzed::Leaf> byNumber;
+  std::map<Web*, std::vector<Web*>> byWeb;
+  for (std::size_t i = 0; i < leaves.size(); ++i) byNumber[leaves[i].n * 7] = leaves[i];
+  for (const auto& w : webs) byWeb[w.get()] = w->kids;
+  const std::size_t cap = in.byte();
 
-  for (const Value& root : {Value::ref(webs[0]->list), Value::ref(webs[0]->kids),
-                            Value::ref(copies), Value::ref(array), Value::ref(leaves)}) {
+  for (const Value& root :
+       {Value::ref(webs[0]->list), Value::ref(webs[0]->kids), Value::ref(copies),
+        Value::ref(array), Value::ref(leaves), Value::ref(webs[1]->attrs), Value::ref(byNumber),
+        Value::ref(byWeb)}) {
     if (print(o, root, widths, true) != print(o, root, widths, false)) std::abort();
+    checkFlat(o, root, cap);
+    checkFlat(o | scrivel::Opts::pointerValues, root, cap);
   }
   return 0;
 }

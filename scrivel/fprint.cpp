@@ -343,24 +343,38 @@ void addItem(ItemsMeasure& m, Layout& layout, Width t, const Group& g, std::size
   m.broken = i > 0 ? std::max(m.broken, itemA) : itemA;
 }
 
+void addFlatItem(ItemsMeasure& m, Width t, const Group& g, std::size_t i, Width len) {
+  Width itemG = len + t + textLen(g.suffix());
+  m.len += i > 0 ? textLen(g.sep()) + len : len;
+  m.unbroken = i > 0 ? std::max(m.unbroken, itemG) : itemG;
+}
+
 void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Group& g) {
   StreamedItems& s = *g.streamed;
+  // An item that fits its soft budget on one line is never broken, and one in an unbroken
+  // group never is: those print straight from their one-line text, without a tree.
+  const bool decides = wrap && s.decided;
+  const std::size_t cap =
+      !decides ? SIZE_MAX : s.c0 < 0 ? 0 : static_cast<std::size_t>(s.c0);
+  std::string text;
   for (std::size_t i = 0; i < g.count && !w.failed(); ++i) {
-    const auto mark = layout.mark();
-    Part item = s.source->render(i);
     if (wrap) {
-      if (s.decided) {
-        nodeLen(layout, s.tab, item);
-        wrapNode(layout, s.tab, s.cf0, s.c0, s.c1, item);
-      }
       w.line(depth + 1);
-      fprint(layout, w, depth + 1, item);
-      w.write(g.suffix());
-    } else {
-      if (i > 0) w.write(g.sep());
-      fprint(layout, w, depth, item);
+    } else if (i > 0) {
+      w.write(g.sep());
     }
-    layout.rollback(mark);
+    text.clear();
+    if ((!decides || s.c0 >= 0) && s.source->flat(i, text, cap)) {
+      w.write(text);
+    } else {
+      const auto mark = layout.mark();
+      Part item = s.source->render(i);
+      nodeLen(layout, s.tab, item);
+      wrapNode(layout, s.tab, s.cf0, s.c0, s.c1, item);
+      fprint(layout, w, wrap ? depth + 1 : depth, item);
+      layout.rollback(mark);
+    }
+    if (wrap) w.write(g.suffix());
   }
   if (wrap) w.line(depth);
 }

@@ -6,43 +6,23 @@
 namespace scrivel::detail {
 namespace {
 
-class ListItems final : public ItemSource {
+class Items final : public ItemSource {
  public:
-  ListItems(Renderer& renderer, Opts o, const reflect::Value& list)
-      : renderer_(renderer), o_(o), list_(list) {}
-  Part render(std::size_t i) override { return renderer_.item(o_, list_, i); }
+  Items(Renderer& renderer, Opts o, const reflect::Value& v, const Renderer::OpenItems& open)
+      : renderer_(renderer), o_(o), v_(v), open_(open) {}
+  Part render(std::size_t i) override { return renderer_.item(o_, v_, open_, i); }
+  bool flat(std::size_t i, std::string& out, std::size_t cap) override {
+    return renderer_.flatItem(o_, v_, open_, i, out, cap);
+  }
 
  private:
   Renderer& renderer_;
   Opts o_;
-  const reflect::Value& list_;
+  const reflect::Value& v_;
+  const Renderer::OpenItems& open_;
 };
 
-// Whether values of type `t` hold nothing that the reference tracker follows: no pointers,
-// lists, maps or interface values, nested within `depth` levels. Their rendering takes no
-// reference ids and can never refer back to the list that holds them.
-bool holdsNoReferences(const reflect::Type* t, int depth) {
-  if (depth >= kMaxDepth) return false;
-  switch (t->kind) {
-    case reflect::Kind::Pointer:
-    case reflect::Kind::List:
-    case reflect::Kind::Map:
-    case reflect::Kind::Interface:
-    case reflect::Kind::Invalid:
-      return false;
-    case reflect::Kind::Array:
-      return holdsNoReferences(t->elem, depth + 1);
-    case reflect::Kind::Record:
-      for (const auto& f : t->fields) {
-        if (!holdsNoReferences(f.type, depth + 1)) return false;
-      }
-      return true;
-    default:
-      return true;
-  }
-}
-
-// The items measured so far, `m`, settle that the node of the list breaks whatever items
+// The items measured so far, `m`, settle that the node of the value breaks whatever items
 // follow: every line of it broken is narrower than its line so far, and so than its final
 // line, while that line passes both limits. `around` is the node without items, whose extents
 // bound those of the lines around the group.
@@ -62,6 +42,39 @@ void decide(Layout& layout, const Widths& widths, Part node) {
   wrapNode(layout, widths.tab, widths.cols0, widths.cols0, widths.cols1, node);
 }
 
+// Item `i` rendered and measured as a tree, then dropped.
+void measureTree(Layout& layout, ItemSource& source, Width tab, const Group& g, std::size_t i,
+                 ItemsMeasure& m) {
+  const auto mark = layout.mark();
+  Part item = source.render(i);
+  nodeLen(layout, tab, item);
+  addItem(m, layout, tab, g, i, item);
+  layout.rollback(mark);
+}
+
+// Items longer than this on one line are measured as trees while the list is being settled.
+constexpr std::size_t kFlatMeasure = 1 << 12;
+
+// Measures items until they settle that the node breaks; false when all were measured without
+// settling it. Items are measured by their one-line width where they have no longer one, which
+// is all that settling needs, so `exact` tells whether the measure is complete for deciding.
+bool settle(Layout& layout, const Widths& widths, ItemSource& source, Part around,
+            const Group& g, std::size_t count, ItemsMeasure& m, bool& exact) {
+  std::string text;
+  exact = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    text.clear();
+    if (source.flat(i, text, kFlatMeasure)) {
+      addFlatItem(m, widths.tab, g, i, static_cast<Width>(text.size()));
+      exact = false;
+    } else {
+      measureTree(layout, source, widths.tab, g, i, m);
+    }
+    if (breaksWhateverFollows(widths, around, m, g)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void printValue(Layout& layout, Writer& w, Opts o, const reflect::Value& v, const Widths& widths,
@@ -76,35 +89,38 @@ void printValue(Layout& layout, Writer& w, Opts o, const reflect::Value& v, cons
     layout.rollback(empty);
     return;
   }
-  ListItems source(renderer, o, v);
+  Renderer::OpenItems open;
+  renderer.openItems(o, v, open);
+  const std::size_t count = v.len();
+  Items source(renderer, o, v, open);
   StreamedItems items{&source, {}, widths.tab};
-  Part group = layout.streamedGroup(items, v.len(), Renderer::itemSep, Renderer::itemSuffix);
-  // The first round measures the items and finds out whether one refers back to the list. For
-  // items that cannot, it ends as soon as the items so far settle that the list breaks.
-  const Renderer::OpenItems open = renderer.openItems(v);
-  const bool mayStop = wrap && holdsNoReferences(v.type()->elem, 0);
+  Part group = layout.streamedGroup(items, count, Renderer::itemSep, Renderer::itemSuffix);
+  const Group& g = Layout::groupOf(group);
+  // The first round measures the items and finds out whether one refers back to the value. For
+  // items that cannot, it ends as soon as the items so far settle that the value breaks.
+  // A map's keys were rendered in full already, while they were ordered.
+  const bool mayReferBack = !holdsNoReferences(v.type()->elem);
   bool settled = false;
-  if (mayStop) {
+  if (wrap && !mayReferBack) {
     StreamedItems none;
     Part around = renderer.itemsNode(o, v, layout.streamedGroup(none, 0, "", ""));
     nodeLen(layout, widths.tab, around);
-    for (std::size_t i = 0; i < v.len() && !settled; ++i) {
-      const auto mark = layout.mark();
-      Part item = renderer.item(o, v, i);
-      nodeLen(layout, widths.tab, item);
-      addItem(items.measure, layout, widths.tab, Layout::groupOf(group), i, item);
-      layout.rollback(mark);
-      settled = breaksWhateverFollows(widths, around, items.measure, Layout::groupOf(group));
+    bool exact = true;
+    settled = settle(layout, widths, source, around, g, count, items.measure, exact);
+    if (!settled && !exact) {
+      items.measure = {};
+      for (std::size_t i = 0; i < count; ++i)
+        measureTree(layout, source, widths.tab, g, i, items.measure);
     }
-  } else {
-    for (std::size_t i = 0; i < v.len(); ++i) {
-      const auto mark = layout.mark();
-      Part item = renderer.item(o, v, i);
-      if (wrap) {
-        nodeLen(layout, widths.tab, item);
-        addItem(items.measure, layout, widths.tab, Layout::groupOf(group), i, item);
-      }
-      layout.rollback(mark);
+  } else if (wrap) {
+    for (std::size_t i = 0; i < count; ++i)
+      measureTree(layout, source, widths.tab, g, i, items.measure);
+  } else if (mayReferBack) {
+    // Unmeasured, the items print on one line; only references back to the value count.
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text.clear();
+      source.flat(i, text, SIZE_MAX);
     }
   }
   Part node = renderer.closeItems(o, v, open, group);

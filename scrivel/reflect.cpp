@@ -24,13 +24,38 @@ constexpr auto kHexPairs = [] {
   return table;
 }();
 
-Part hexPair(unsigned char b) { return Layout::text({kHexPairs.data() + 2 * b, 2}); }
-
-bool isTracked(Kind kind) {
-  return kind == Kind::Map || kind == Kind::Pointer || kind == Kind::List;
-}
-
 }  // namespace
+
+std::string_view hexPair(unsigned char b) { return {kHexPairs.data() + 2 * b, 2}; }
+
+bool holdsNoReferences(const reflect::Type* t) {
+  // Types nest by value only through arrays and records, so what is reached is a directed
+  // acyclic graph; each type is looked at once.
+  std::vector<const reflect::Type*> next{t}, seen;
+  while (!next.empty()) {
+    const reflect::Type* at = next.back();
+    next.pop_back();
+    if (std::find(seen.begin(), seen.end(), at) != seen.end()) continue;
+    seen.push_back(at);
+    switch (at->kind) {
+      case Kind::Pointer:
+      case Kind::List:
+      case Kind::Map:
+      case Kind::Interface:
+      case Kind::Invalid:
+        return false;
+      case Kind::Array:
+        next.push_back(at->elem);
+        break;
+      case Kind::Record:
+        for (const auto& f : at->fields) next.push_back(f.type);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
 
 Part Renderer::value(Opts o, const reflect::Value& r) {
   if (!r.valid()) return Layout::text("nil");
@@ -59,28 +84,6 @@ Part Renderer::value(Opts o, const reflect::Value& r) {
 
 Part Renderer::byKind(Opts o, const reflect::Value& r) {
   switch (r.kind()) {
-    case Kind::Invalid:
-      break;
-    case Kind::Bool:
-      return primitive(o, r, layout_.copy(r.getBool() ? "true" : "false"), "bool");
-    case Kind::Int:
-    case Kind::Int8:
-    case Kind::Int16:
-    case Kind::Int32:
-    case Kind::Int64:
-    case Kind::Uint:
-    case Kind::Uint8:
-    case Kind::Uint16:
-    case Kind::Uint32:
-    case Kind::Uint64:
-    case Kind::Uintptr:
-      return integer(o, r);
-    case Kind::Float32:
-    case Kind::Float64:
-      return floating(o, r);
-    case Kind::Complex64:
-    case Kind::Complex128:
-      return complex(o, r);
     case Kind::Array:
     case Kind::List:
       return items(o, r);
@@ -100,41 +103,13 @@ Part Renderer::byKind(Opts o, const reflect::Value& r) {
       return unsafePointer(o, r);
     case Kind::Record:
       return record(o, r);
+    default:
+      break;
   }
-  // A description without a kind renders like an absent value.
-  return Layout::text("nil");
-}
-
-Part Renderer::primitive(Opts o, const reflect::Value& r, Part s, std::string_view suppressType) {
-  if (!withType(o)) return s;
-  Part tn = typeNode(r);
-  bool suppressed =
-      !has(o, Opts::allTypes) && !suppressType.empty() && tn.isText() && tn.view() == suppressType;
-  if (suppressed) return s;
-  return layout_.node({tn, Layout::text("("), s, Layout::text(")")});
-}
-
-Part Renderer::integer(Opts o, const reflect::Value& r) {
-  if (reflect::isSignedInteger(r.kind())) return primitive(o, r, layout_.number(r.getInt()), "int");
-  return primitive(o, r, layout_.number(r.getUint()), {});
-}
-
-Part Renderer::floating(Opts o, const reflect::Value& r) {
-  char text[kFloatTextMax];
-  std::size_t n = formatFloat(r.getFloat(), text);
-  return primitive(o, r, layout_.copy({text, n}), {});
-}
-
-Part Renderer::complex(Opts o, const reflect::Value& r) {
-  auto c = r.getComplex();
-  char real[kFloatTextMax], imag[kFloatTextMax];
-  std::string_view re(real, formatFloat(c.real(), real)), im(imag, formatFloat(c.imag(), imag));
-  // The imaginary part always shows its sign.
-  std::string_view sign = im[0] == '+' || im[0] == '-' ? "" : "+";
-  return primitive(
-      o, r,
-      layout_.node({layout_.copy(re), Layout::text(sign), layout_.copy(im), Layout::text("i")}),
-      {});
+  // Booleans and numbers; a description without a kind renders like an absent value.
+  scratch_.clear();
+  appendPrimitive(scratch_, o, r);
+  return layout_.copy(scratch_);
 }
 
 Part Renderer::nil(Opts o, bool groupUnnamedType, const reflect::Value& r) {
@@ -154,10 +129,10 @@ Part Renderer::items(Opts o, const reflect::Value& r) {
   Part group;
   if (r.type()->elem->kind == Kind::Uint8) {
     const auto* bytes = static_cast<const unsigned char*>(r.type()->data(r.type(), r.address()));
-    for (std::size_t i = 0; i < n; ++i) layout_.addItem(hexPair(bytes[i]));
+    for (std::size_t i = 0; i < n; ++i) layout_.addItem(Layout::text(hexPair(bytes[i])));
     group = layout_.closeGroup(opened, WrapMode::line, " ", "");
   } else {
-    for (std::size_t i = 0; i < n; ++i) layout_.addItem(item(o, r, i));
+    for (std::size_t i = 0; i < n; ++i) layout_.addItem(value(o | Opts::skipTypes, r.index(i)));
     group = layout_.closeGroup(opened, WrapMode::block, itemSep, itemSuffix);
   }
   return itemsNode(o, r, group);
@@ -167,6 +142,8 @@ Part Renderer::itemsNode(Opts o, const reflect::Value& r, Part group) {
   Part head;
   if (withType(o)) {
     head = typeNode(r);
+  } else if (r.kind() == Kind::Map) {
+    head = Layout::text("map");
   } else if (r.kind() == Kind::Array) {
     head = layout_.node(
         {Layout::text("["), layout_.number(std::uint64_t{r.len()}), Layout::text("]")});
@@ -176,25 +153,58 @@ Part Renderer::itemsNode(Opts o, const reflect::Value& r, Part group) {
   return layout_.node({head, Layout::text("{"), group, Layout::text("}")});
 }
 
-Part Renderer::item(Opts o, const reflect::Value& r, std::size_t i) {
-  return value(o | Opts::skipTypes, r.index(i));
+Part Renderer::item(Opts o, const reflect::Value& r, const OpenItems& open, std::size_t i) {
+  const Opts inner = o | Opts::skipTypes;
+  if (r.kind() != Kind::Map) return value(inner, r.index(i));
+  const MapOrder& m = open.map;
+  const std::size_t at = m.order[i];
+  const reflect::Type* t = r.type();
+  Part key;
+  if (m.keyIDs.empty()) {
+    key = value(inner, reflect::Value::ref(t->key, const_cast<void*>(m.keys[at])));
+  } else {
+    const std::int64_t next = swapIDs(m.keyIDs[at]);
+    key = value(inner, reflect::Value::ref(t->key, const_cast<void*>(m.keys[at])));
+    swapIDs(next);
+  }
+  Part v = value(inner, reflect::Value::ref(t->elem, const_cast<void*>(m.values[at])));
+  return layout_.node({key, Layout::text(": "), v});
 }
 
 bool Renderer::streamsItems(const reflect::Value& r) const {
   if (!r.valid() || depth_ >= kMaxDepth) return false;
+  if (r.kind() == Kind::Map) return !r.isNil();
   if (r.kind() != Kind::Array && (r.kind() != Kind::List || r.isNil())) return false;
   return r.type()->elem->kind != Kind::Uint8;
 }
 
-Renderer::OpenItems Renderer::openItems(const reflect::Value& r) {
-  OpenItems open{{r.identity(), false}, r.kind() == Kind::List, 0, 0};
+void Renderer::openItems(Opts o, const reflect::Value& r, OpenItems& open) {
+  open.key = {r.identity(), r.kind() == Kind::Map};
+  open.tracked = r.kind() != Kind::Array;
   if (open.tracked) {
     open.id = idCounter_++;
     pending_.insert(open.key, open.id);
   }
-  open.firstItemID = idCounter_;
   ++depth_;
-  return open;
+  if (r.kind() == Kind::Map) {
+    // The shown keys are rendered again with each entry: here they only take their ids.
+    struct TakeIDs final : KeySink {
+      Renderer& renderer;
+      Opts inner;
+      std::string text;
+      explicit TakeIDs(Renderer& r, Opts o) : renderer(r), inner(o) {}
+      bool key(std::size_t, const reflect::Value& key) override {
+        text.clear();
+        return renderer.flat(inner, key, text, SIZE_MAX);
+      }
+    } takeIDs(*this, o | Opts::skipTypes);
+    struct Nothing final : KeySink {
+      bool key(std::size_t, const reflect::Value&) override { return true; }
+    } nothing;
+    const bool keysTakeIDs = !holdsNoReferences(r.type()->key);
+    orderMap(o, r, open.map, keysTakeIDs ? static_cast<KeySink&>(takeIDs) : nothing);
+  }
+  open.firstItemID = idCounter_;
 }
 
 Part Renderer::closeItems(Opts o, const reflect::Value& r, const OpenItems& open, Part group) {
@@ -238,41 +248,72 @@ Part Renderer::interface(Opts o, const reflect::Value& r) {
   return enclosed(typeNode(r), e);
 }
 
+bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& shown) {
+  const reflect::Type* t = r.type();
+  const std::size_t n = r.len();
+  m.keys.reserve(n);
+  m.values.reserve(n);
+  t->forEach(t, r.address(), &m, [](void* c, const void* k, const void* v) {
+    auto& order = *static_cast<MapOrder*>(c);
+    order.keys.push_back(k);
+    order.values.push_back(v);
+  });
+  const bool keysTakeIDs = !holdsNoReferences(t->key);
+  const bool sorted = !has(o, Opts::randomMaps);
+  const Opts inner = o | Opts::skipTypes;
+  // Sort texts lie side by side, each ending where the next begins. Their room is estimated
+  // from the first keys, so that a large map's texts are not copied as they grow.
+  std::string texts;
+  std::vector<std::size_t> ends;
+  if (sorted) ends.reserve(n);
+  constexpr std::size_t kSample = 16;
+  for (std::size_t i = 0; i < m.keys.size(); ++i) {
+    if (sorted && i == kSample) texts.reserve(texts.size() / kSample * n * 9 / 8);
+    reflect::Value key = reflect::Value::ref(t->key, const_cast<void*>(m.keys[i]));
+    if (keysTakeIDs) m.keyIDs.push_back(idCounter_);
+    if (!shown.key(i, key)) return false;
+    // Without sorting the sort text is only made for the ids it takes.
+    if (sorted || keysTakeIDs) {
+      if (!sorted) texts.clear();
+      flat(inner | Opts::pointerValues, key, texts, SIZE_MAX);
+    }
+    if (sorted) ends.push_back(texts.size());
+  }
+  m.order.resize(m.keys.size());
+  for (std::size_t i = 0; i < m.order.size(); ++i) m.order[i] = static_cast<std::uint32_t>(i);
+  if (sorted) {
+    auto text = [&](std::uint32_t i) {
+      std::size_t begin = i > 0 ? ends[i - 1] : 0;
+      return std::string_view(texts).substr(begin, ends[i] - begin);
+    };
+    std::stable_sort(m.order.begin(), m.order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return text(a) < text(b); });
+  }
+  return true;
+}
+
 Part Renderer::map(Opts o, const reflect::Value& r) {
-  struct Entry {
-    Part key;
-    std::size_t textBegin, textSize;  // sort text in `texts`
-    std::size_t index;
-  };
   if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
-  auto entries = r.entries();
-  Opts inner = o | Opts::skipTypes;
-  std::vector<Entry> order;
-  order.reserve(entries.size());
-  Writer texts;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    Part kn = value(inner, entries[i].first);
-    // The sort text needs only its characters: its nodes are dropped once it is printed.
-    auto mark = layout_.mark();
-    std::size_t begin = texts.written();
-    fprint(layout_, texts, 0, value(inner | Opts::pointerValues, entries[i].first));
-    layout_.rollback(mark);
-    order.push_back({kn, begin, texts.written() - begin, i});
-  }
-  if (!has(o, Opts::randomMaps)) {
-    std::string_view all = texts.text();
-    std::stable_sort(order.begin(), order.end(), [all](const Entry& a, const Entry& b) {
-      return all.substr(a.textBegin, a.textSize) < all.substr(b.textBegin, b.textSize);
-    });
-  }
+  struct Shown final : KeySink {
+    Renderer& renderer;
+    Opts inner;
+    std::vector<Part> keys;
+    Shown(Renderer& r, Opts o) : renderer(r), inner(o) {}
+    bool key(std::size_t, const reflect::Value& key) override {
+      keys.push_back(renderer.value(inner, key));
+      return true;
+    }
+  } shown(*this, o | Opts::skipTypes);
+  MapOrder m;
+  orderMap(o, r, m, shown);
+  const reflect::Type* t = r.type();
   std::size_t opened = layout_.openGroup();
-  for (const Entry& e : order) {
-    Part vn = value(inner, entries[e.index].second);
-    layout_.addItem(layout_.node({e.key, Layout::text(": "), vn}));
+  for (std::uint32_t at : m.order) {
+    Part vn = value(shown.inner, reflect::Value::ref(t->elem, const_cast<void*>(m.values[at])));
+    layout_.addItem(layout_.node({shown.keys[at], Layout::text(": "), vn}));
   }
-  Part group = layout_.closeGroup(opened, WrapMode::block, ", ", ",");
-  Part head = withType(o) ? typeNode(r) : Layout::text("map");
-  return layout_.node({head, Layout::text("{"), group, Layout::text("}")});
+  Part group = layout_.closeGroup(opened, WrapMode::block, itemSep, itemSuffix);
+  return itemsNode(o, r, group);
 }
 
 Part Renderer::pointer(Opts o, const reflect::Value& r) {

@@ -30,6 +30,9 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
 
 // Adds item `i` of the block group `g`, measured already, to `m`.
 void addItem(ItemsMeasure& m, Layout& layout, Width t, const Group& g, std::size_t i, Part item);
+// Adds item `i`, known only by its width `len` on one line: the measure's widest fully broken
+// line is left out.
+void addFlatItem(ItemsMeasure& m, Width t, const Group& g, std::size_t i, Width len);
 // The items of a streamed group, each rendered, decided, printed and dropped in turn.
 void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Group& g);
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -84,6 +85,8 @@ class ItemSource {
  public:
   virtual ~ItemSource() = default;
   virtual Part render(std::size_t i) = 0;
+  // Appends item `i` as it prints unbroken, when that takes at most `cap` bytes.
+  virtual bool flat(std::size_t i, std::string& out, std::size_t cap) = 0;
 };
 
 // What measuring and deciding take from the items of a block group, gathered item by item with

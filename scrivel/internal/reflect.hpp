@@ -8,6 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "reflect/reflect.hpp"
 #include "scrivel/internal/layout.hpp"
@@ -20,6 +24,36 @@ namespace scrivel::detail {
 // otherwise spelled out from its parts.
 Part reflectType(Layout& layout, const reflect::Type* t);
 
+// The maps, pointers and lists whose renderings the reference tracker follows.
+inline bool isTracked(reflect::Kind kind) {
+  return kind == reflect::Kind::Map || kind == reflect::Kind::Pointer ||
+         kind == reflect::Kind::List;
+}
+
+// A byte as two lower-case hexadecimal digits.
+std::string_view hexPair(unsigned char b);
+
+// Whether values of type `t` hold nothing that the reference tracker follows: no pointers,
+// lists, maps or interface values, nested within kMaxDepth levels. Their rendering takes no
+// reference ids and can never refer back to a value that holds them.
+bool holdsNoReferences(const reflect::Type* t);
+
+// The entries of a map in printing order, found by rendering every key in the map's own order:
+// once to be shown, by whoever asks for the order, and once for its sort text.
+struct MapOrder {
+  std::vector<const void*> keys, values;  // in the map's own order
+  std::vector<std::uint32_t> order;       // indices into keys and values, in printing order
+  std::vector<std::int64_t> keyIDs;       // each key's first reference id, when keys take ids
+};
+class KeySink {
+ public:
+  // Renders the shown form of key `i`; false stops the ordering.
+  virtual bool key(std::size_t i, const reflect::Value& key) = 0;
+
+ protected:
+  ~KeySink() = default;
+};
+
 class Renderer {
  public:
   explicit Renderer(Layout& layout) : layout_(layout) {}
@@ -27,25 +61,36 @@ class Renderer {
   // An invalid value renders as nil.
   Part value(Opts o, const reflect::Value& r);
 
-  // A list or array rendered item by item, for a printer that keeps one item at a time: the
-  // items are rendered between openItems and closeItems (or reopenItems and endItems), in
-  // order, as often as wanted; each round gives them the reference ids of the first round.
+  // Appends to `out` the text that the node of `r` prints when it is not broken, and says
+  // whether it took at most `cap` bytes. The text takes the reference ids that `value` would
+  // give it; when it does not fit, `out` and the ids are as they were, so that `value` can
+  // render it instead. Rendering stops soon after the text passes `cap`.
+  bool flat(Opts o, const reflect::Value& r, std::string& out, std::size_t cap);
+
+  // A list, array or map rendered item by item, for a printer that keeps one item at a time (the
+  // items of a map are its entries in printing order): the items are rendered between
+  // openItems and closeItems (or reopenItems and endItems), in order, as often as wanted, as
+  // trees or as one-line texts; each round gives them the reference ids of the first round.
   // closeItems makes the node around a group of the items, marked as referenced when an item
-  // referred back to the list.
+  // referred back to the value.
   struct OpenItems {
     Pending::Key key;
-    bool tracked;
-    std::int64_t id;
-    std::int64_t firstItemID;
+    bool tracked = false;
+    std::int64_t id = 0;
+    std::int64_t firstItemID = 0;
+    MapOrder map;  // a map's entries
   };
-  // Whether `r` is such a list: a list that is not nil, or an array, of anything but bytes.
+  // Whether `r` is such a value: a list that is not nil or an array, of anything but bytes, or
+  // a map that is not nil.
   bool streamsItems(const reflect::Value& r) const;
-  OpenItems openItems(const reflect::Value& r);
-  Part item(Opts o, const reflect::Value& r, std::size_t i);
+  void openItems(Opts o, const reflect::Value& r, OpenItems& open);
+  Part item(Opts o, const reflect::Value& r, const OpenItems& open, std::size_t i);
+  bool flatItem(Opts o, const reflect::Value& r, const OpenItems& open, std::size_t i,
+                std::string& out, std::size_t cap);
   Part closeItems(Opts o, const reflect::Value& r, const OpenItems& open, Part group);
   void reopenItems(const OpenItems& open);
   void endItems(const OpenItems& open);
-  // The node of the list or array `r` around `group`.
+  // The node of the list, array or map `r` around `group`.
   Part itemsNode(Opts o, const reflect::Value& r, Part group);
 
   // The separator and suffix of the items of lists and arrays.
@@ -54,7 +99,8 @@ class Renderer {
  private:
   Part byKind(Opts o, const reflect::Value& r);
   Part typeNode(const reflect::Value& r) { return reflectType(layout_, r.type()); }
-  Part primitive(Opts o, const reflect::Value& r, Part s, std::string_view suppressType);
+  // Booleans and numbers, which render as one text.
+  void appendPrimitive(std::string& out, Opts o, const reflect::Value& r);
   Part nil(Opts o, bool groupUnnamedType, const reflect::Value& r);
   Part items(Opts o, const reflect::Value& r);
   Part hidden(Opts o, std::string_view text, const reflect::Value& r);
@@ -64,13 +110,33 @@ class Renderer {
   Part string(Opts o, const reflect::Value& r);
   Part record(Opts o, const reflect::Value& r);
   Part unsafePointer(Opts o, const reflect::Value& r);
-  Part integer(Opts o, const reflect::Value& r);
-  Part floating(Opts o, const reflect::Value& r);
-  Part complex(Opts o, const reflect::Value& r);
+  // Fills `m` for the map `r`, showing every key to `shown`; false when `shown` stopped.
+  bool orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& shown);
+  // The reference id counter set to `to`; returns what it was.
+  std::int64_t swapIDs(std::int64_t to) { return std::exchange(idCounter_, to); }
   // `inner` inside a block group of its own between `tn(` and `)`.
   Part enclosed(Part tn, Part inner);
 
+  // The one-line renderers write to `*flatOut_` and report false once it is longer than
+  // `flatLimit_`; `flatRoom(n)` is whether `n` more bytes would still fit.
+  bool flatValue(Opts o, const reflect::Value& r);
+  bool flatByKind(Opts o, const reflect::Value& r);
+  bool flatRoom(std::size_t needed) const;
+  void flatNil(Opts o, bool groupUnnamedType, const reflect::Value& r);
+  void flatHidden(Opts o, std::string_view text, const reflect::Value& r);
+  bool flatItems(Opts o, const reflect::Value& r);
+  bool flatInterface(Opts o, const reflect::Value& r);
+  bool flatMap(Opts o, const reflect::Value& r);
+  bool flatPointer(Opts o, const reflect::Value& r);
+  void flatString(Opts o, const reflect::Value& r);
+  bool flatRecord(Opts o, const reflect::Value& r);
+  // The type's node printed on one line, kept for the next value of the type.
+  const std::string& typeText(const reflect::Type* t);
+
   Layout& layout_;
+  std::string* flatOut_ = nullptr;
+  std::size_t flatLimit_ = 0;
+  std::unordered_map<const reflect::Type*, std::string> typeTexts_;
   Pending pending_;
   std::int64_t idCounter_ = 0;
   int depth_ = 0;
