@@ -5,8 +5,8 @@
 // random options and widths, zero and negative ones included, both print the same text.
 //
 // The one-line texts that the streaming printer writes without a tree are checked on their own
-// too: for every value, within a random room, the text is the unbroken tree's, or it does not
-// fit and leaves the reference ids as they were.
+// too: for every value, within a random room, the text is the unbroken tree's and its measure
+// the tree's, or it does not fit and leaves the reference ids as they were.
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -36,17 +36,33 @@ std::string tree(scrivel::Opts o, const Value& v) {
   return scrivel::detail::nodeString(layout, renderer.value(o, v));
 }
 
+bool operator==(const scrivel::detail::Lines& a, const scrivel::detail::Lines& b) {
+  return a.first == b.first && a.max == b.max && a.last == b.last;
+}
+
 // A one-line text that does not fit leaves the renderer as it found it: the tree rendered after
-// it is the tree rendered alone.
-void checkFlat(scrivel::Opts o, const Value& v, std::size_t cap) {
+// it is the tree rendered alone. One that is measured has the measure of the tree.
+void checkFlat(scrivel::Opts o, const Value& v, std::size_t cap, scrivel::detail::Width tab) {
+  using namespace scrivel::detail;
   const std::string expected = tree(o, v);
-  scrivel::detail::Layout layout;
-  scrivel::detail::Renderer renderer(layout);
+  Layout layout;
+  Renderer renderer(layout);
   std::string text = "x";
   const bool fits = renderer.flat(o, v, text, cap);
   if (fits != (expected.size() <= cap)) std::abort();
   if (fits ? text != "x" + expected : text != "x") std::abort();
-  if (!fits && scrivel::detail::nodeString(layout, renderer.value(o, v)) != expected) std::abort();
+  if (!fits && nodeString(layout, renderer.value(o, v)) != expected) std::abort();
+
+  Renderer measuring(layout), reference(layout);
+  Measured m;
+  text.clear();
+  if (!measuring.flat(o, v, text, SIZE_MAX, tab, m)) return;  // marked as referenced
+  Part node = reference.value(o, v);
+  nodeLen(layout, tab, node);
+  const Measured want = measured(layout, node);
+  if (text != expected || m.len != want.len || !(m.wrapLen == want.wrapLen) ||
+      !(m.fullWrap == want.fullWrap))
+    std::abort();
 }
 
 }  // namespace
@@ -77,12 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cap = in.byte();
 
   for (const Value& root :
-       {Value::ref(webs[0]->list), Value::ref(webs[0]->kids), Value::ref(copies),
-        Value::ref(array), Value::ref(leaves), Value::ref(webs[1]->attrs), Value::ref(byNumber),
-        Value::ref(byWeb)}) {
+       {Value::ref(webs[0]->list), Value::ref(webs[0]->kids), Value::ref(copies), Value::ref(array),
+        Value::ref(leaves), Value::ref(webs[1]->attrs), Value::ref(byNumber), Value::ref(byWeb)}) {
     if (print(o, root, widths, true) != print(o, root, widths, false)) std::abort();
-    checkFlat(o, root, cap);
-    checkFlat(o | scrivel::Opts::pointerValues, root, cap);
+    checkFlat(o, root, cap, widths.tab);
+    checkFlat(o | scrivel::Opts::pointerValues, root, cap, widths.tab);
   }
   return 0;
 }

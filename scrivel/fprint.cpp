@@ -10,13 +10,6 @@ Width ifZero(Width a, Width b) { return a != 0 ? a : b; }
 
 Width textLen(std::string_view s) { return static_cast<Width>(s.size()); }
 
-// Extents while they are computed.
-struct Lines {
-  Width first = 0;
-  Width max = 0;
-  Width last = 0;
-};
-
 Lines lines(const Extents& e) { return {e.first, e.max, e.last}; }
 
 std::int32_t saturated(Width w) {
@@ -24,31 +17,6 @@ std::int32_t saturated(Width w) {
 }
 
 Extents stored(const Lines& l) { return {saturated(l.first), saturated(l.max), saturated(l.last)}; }
-
-// The measured extents of an item or a part other than a group; a text is one unbreakable line.
-struct Measured {
-  Width len;
-  Lines wrapLen;
-  Lines fullWrap;
-  bool wrap;
-};
-
-Measured measured(Layout& layout, Part p) {
-  switch (p.kind()) {
-    case PartKind::Atom: {
-      const Atom& a = layout.atomOf(p);
-      return {textLen(a.val), lines(a.rawLen), lines(a.rawLen), a.useRaw};
-    }
-    case PartKind::Node: {
-      const Node& n = layout.nodeOf(p);
-      return {n.len, lines(n.wrapLen), lines(n.fullWrap), n.wrap};
-    }
-    default: {
-      Width len = textLen(p.view());
-      return {len, {len, len, len}, {len, len, len}, false};
-    }
-  }
-}
 
 void strLen(Atom& a) {
   std::string_view raw = a.raw;
@@ -65,29 +33,6 @@ void strLen(Atom& a) {
     start = end + 1;
   }
   a.rawLen = stored(l);
-}
-
-// Adds a part of width `len` and broken extents `part` to the extents `e` of the node being
-// measured; `w` is the width of the node's current line, which a part spanning lines ends.
-void addPart(Lines& e, Width& w, Width len, const Lines& part) {
-  w += part.first;
-  if (len != part.first) {
-    e.max = std::max({e.max, w, part.max});
-    e.first = ifZero(e.first, w);
-    w = part.last;
-  }
-}
-
-void closeGroupLine(Lines& e, Width& w, Width groupWidth) {
-  e.first = ifZero(e.first, w);
-  e.max = std::max({e.max, w, groupWidth});
-  w = 0;
-}
-
-void finishLine(Lines& e, Width w) {
-  e.first = ifZero(e.first, w);
-  e.max = std::max(e.max, w);
-  e.last = w;
 }
 
 void measureParts(Layout& layout, Width t, const Node& n) {
@@ -108,65 +53,33 @@ ItemsMeasure blockItems(Layout& layout, Width t, const Group& g) {
   return m;
 }
 
-void measureUnwrapped(Layout& layout, Width t, Node& n) {
-  Width len = 0;
+// Measures `n`, whose parts and items are measured already.
+void measureNode(Layout& layout, Width t, Node& n) {
+  NodeMeasure m;
   for (Part p : layout.partsOf(n)) {
     if (p.kind() != PartKind::Group) {
-      len += measured(layout, p).len;
+      m.part(measured(layout, p));
       continue;
     }
     const Group& g = layout.groupOf(p);
     if (g.count == 0) continue;
     if (g.mode == WrapMode::block) {
-      len += blockItems(layout, t, g).len;
+      ItemsMeasure items = blockItems(layout, t, g);
+      m.group(items.len, items.unbroken, items.broken);
       continue;
     }
-    len += static_cast<Width>(g.count - 1) * textLen(g.sep());
-    for (Part item : layout.itemsOf(g)) len += measured(layout, item).len;
-  }
-  n.len = len;
-}
-
-void measureWrapped(Layout& layout, Width t, Node& n) {
-  Lines wl, fw;
-  Width w = 0, f = 0;
-  for (Part p : layout.partsOf(n)) {
-    if (p.kind() != PartKind::Group) {
-      Measured m = measured(layout, p);
-      addPart(wl, w, m.len, m.wrapLen);
-      addPart(fw, f, m.len, m.fullWrap);
-      continue;
+    Width len = static_cast<Width>(g.count - 1) * textLen(g.sep()), A = 0;
+    for (Part item : layout.itemsOf(g)) {
+      Measured e = measured(layout, item);
+      len += e.len;
+      A = std::max(A, e.fullWrap.max);
     }
-    const Group& g = layout.groupOf(p);
-    if (g.count == 0) continue;
-    // G: the widest line of the group broken with its items unbroken; A: fully broken.
-    Width sep = textLen(g.sep());
-    Width G = 0, A = 0;
-    if (g.mode == WrapMode::line) {
-      G = static_cast<Width>(g.count - 1) * sep;
-      for (Part item : layout.itemsOf(g)) {
-        Measured m = measured(layout, item);
-        G += m.len;
-        A = std::max(A, m.fullWrap.max);
-      }
-    } else {
-      ItemsMeasure m = blockItems(layout, t, g);
-      G = m.unbroken;
-      A = m.broken;
-    }
-    closeGroupLine(wl, w, G);
-    closeGroupLine(fw, f, A);
+    m.group(len, len, A);
   }
-  finishLine(wl, w);
-  finishLine(fw, f);
-  n.wrapLen = stored(wl);
-  n.fullWrap = stored(fw);
-}
-
-bool shouldBreak(const Measured& m, Width c0, Width c1) {
-  if (m.len <= c0) return false;
-  if (m.wrapLen.max >= m.len && m.fullWrap.max >= m.len) return false;
-  return m.len > c1 || c0 - m.wrapLen.max < m.len - c0;
+  Measured done = m.done();
+  n.len = done.len;
+  n.wrapLen = stored(done.wrapLen);
+  n.fullWrap = stored(done.fullWrap);
 }
 
 // Calls `end(j)` for every line that ends before item j, then `end(count)` for the last line.
@@ -246,14 +159,77 @@ void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Nod
 
 }  // namespace
 
+Measured measured(Layout& layout, Part p) {
+  switch (p.kind()) {
+    case PartKind::Atom: {
+      const Atom& a = layout.atomOf(p);
+      return {textLen(a.val), lines(a.rawLen), lines(a.rawLen), a.useRaw};
+    }
+    case PartKind::Node: {
+      const Node& n = layout.nodeOf(p);
+      return {n.len, lines(n.wrapLen), lines(n.fullWrap), n.wrap};
+    }
+    default:
+      return Measured::text(textLen(p.view()));
+  }
+}
+
+void NodeMeasure::text(Width len) {
+  len_ += len;
+  w_ += len;
+  f_ += len;
+}
+
+void NodeMeasure::part(const Measured& m) {
+  len_ += m.len;
+  // A part spanning lines ends the current line with its first and starts one with its last.
+  auto add = [len = m.len](Lines& e, Width& w, const Lines& part) {
+    w += part.first;
+    if (len != part.first) {
+      e.max = std::max({e.max, w, part.max});
+      e.first = ifZero(e.first, w);
+      w = part.last;
+    }
+  };
+  add(wl_, w_, m.wrapLen);
+  add(fw_, f_, m.fullWrap);
+}
+
+void NodeMeasure::group(Width len, Width G, Width A) {
+  len_ += len;
+  // The text after a broken group starts a new line at the node's own indentation.
+  auto close = [](Lines& e, Width& w, Width groupWidth) {
+    e.first = ifZero(e.first, w);
+    e.max = std::max({e.max, w, groupWidth});
+    w = 0;
+  };
+  close(wl_, w_, G);
+  close(fw_, f_, A);
+}
+
+Measured NodeMeasure::done() const {
+  auto finish = [](Lines e, Width w) {
+    e.first = ifZero(e.first, w);
+    e.max = std::max(e.max, w);
+    e.last = w;
+    return e;
+  };
+  return {len_, finish(wl_, w_), finish(fw_, f_), false};
+}
+
+bool shouldBreak(const Measured& m, Width c0, Width c1) {
+  if (m.len <= c0) return false;
+  if (m.wrapLen.max >= m.len && m.fullWrap.max >= m.len) return false;
+  return m.len > c1 || c0 - m.wrapLen.max < m.len - c0;
+}
+
 void nodeLen(Layout& layout, Width t, Part p) {
   if (p.kind() == PartKind::Atom) {
     strLen(layout.atomOf(p));
   } else if (p.kind() == PartKind::Node) {
     Node& n = layout.nodeOf(p);
     measureParts(layout, t, n);
-    measureUnwrapped(layout, t, n);
-    measureWrapped(layout, t, n);
+    measureNode(layout, t, n);
   }
 }
 
@@ -334,29 +310,28 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
 }
 
 void addItem(ItemsMeasure& m, Layout& layout, Width t, const Group& g, std::size_t i, Part item) {
-  Measured e = measured(layout, item);
-  Width suffix = textLen(g.suffix());
-  Width itemG = e.len + t + suffix;
-  Width itemA = std::max(t + e.fullWrap.max, t + e.fullWrap.last + suffix);
-  m.len += i > 0 ? textLen(g.sep()) + e.len : e.len;
+  addItem(m, t, g.sep(), g.suffix(), i, measured(layout, item));
+}
+
+void addItem(ItemsMeasure& m, Width t, std::string_view sep, std::string_view suffix, std::size_t i,
+             const Measured& e) {
+  Width itemG = e.len + t + textLen(suffix);
+  Width itemA = std::max(t + e.fullWrap.max, t + e.fullWrap.last + textLen(suffix));
+  m.len += i > 0 ? textLen(sep) + e.len : e.len;
   m.unbroken = i > 0 ? std::max(m.unbroken, itemG) : itemG;
   m.broken = i > 0 ? std::max(m.broken, itemA) : itemA;
 }
 
-void addFlatItem(ItemsMeasure& m, Width t, const Group& g, std::size_t i, Width len) {
-  Width itemG = len + t + textLen(g.suffix());
-  m.len += i > 0 ? textLen(g.sep()) + len : len;
-  m.unbroken = i > 0 ? std::max(m.unbroken, itemG) : itemG;
-}
-
 void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Group& g) {
   StreamedItems& s = *g.streamed;
-  // An item that fits its soft budget on one line is never broken, and one in an unbroken
-  // group never is: those print straight from their one-line text, without a tree.
+  // Items of an unbroken group print unbroken, and so does an item whose measure, taken from
+  // its one-line text, does not break it: those print straight from that text, without a tree.
   const bool decides = wrap && s.decided;
   const std::size_t cap =
-      !decides ? SIZE_MAX : s.c0 < 0 ? 0 : static_cast<std::size_t>(s.c0);
+      !decides ? SIZE_MAX : std::max<std::size_t>(kFlatMeasure, std::max<Width>(s.c0, 0));
   std::string text;
+  Measured m;
+  const Budgets budgets{s.c0, s.c1};
   for (std::size_t i = 0; i < g.count && !w.failed(); ++i) {
     if (wrap) {
       w.line(depth + 1);
@@ -364,7 +339,7 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
       w.write(g.sep());
     }
     text.clear();
-    if ((!decides || s.c0 >= 0) && s.source->flat(i, text, cap)) {
+    if (s.source->flat(i, text, cap, s.tab, decides ? &m : nullptr, decides ? &budgets : nullptr)) {
       w.write(text);
     } else {
       const auto mark = layout.mark();

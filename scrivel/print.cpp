@@ -11,8 +11,9 @@ class Items final : public ItemSource {
   Items(Renderer& renderer, Opts o, const reflect::Value& v, const Renderer::OpenItems& open)
       : renderer_(renderer), o_(o), v_(v), open_(open) {}
   Part render(std::size_t i) override { return renderer_.item(o_, v_, open_, i); }
-  bool flat(std::size_t i, std::string& out, std::size_t cap) override {
-    return renderer_.flatItem(o_, v_, open_, i, out, cap);
+  bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
+            const Budgets* unbroken) override {
+    return renderer_.flatItem(o_, v_, open_, i, out, cap, t, m, unbroken);
   }
 
  private:
@@ -42,37 +43,21 @@ void decide(Layout& layout, const Widths& widths, Part node) {
   wrapNode(layout, widths.tab, widths.cols0, widths.cols0, widths.cols1, node);
 }
 
-// Item `i` rendered and measured as a tree, then dropped.
-void measureTree(Layout& layout, ItemSource& source, Width tab, const Group& g, std::size_t i,
-                 ItemsMeasure& m) {
+// Adds item `i` to `m`: measured from its one-line text where it can be, else as a tree that is
+// dropped after.
+void measureItem(Layout& layout, ItemSource& source, Width tab, const Group& g, std::size_t i,
+                 ItemsMeasure& m, std::string& text) {
+  text.clear();
+  Measured e;
+  if (source.flat(i, text, kFlatMeasure, tab, &e, nullptr)) {
+    addItem(m, tab, g.sep(), g.suffix(), i, e);
+    return;
+  }
   const auto mark = layout.mark();
   Part item = source.render(i);
   nodeLen(layout, tab, item);
   addItem(m, layout, tab, g, i, item);
   layout.rollback(mark);
-}
-
-// Items longer than this on one line are measured as trees while the list is being settled.
-constexpr std::size_t kFlatMeasure = 1 << 12;
-
-// Measures items until they settle that the node breaks; false when all were measured without
-// settling it. Items are measured by their one-line width where they have no longer one, which
-// is all that settling needs, so `exact` tells whether the measure is complete for deciding.
-bool settle(Layout& layout, const Widths& widths, ItemSource& source, Part around,
-            const Group& g, std::size_t count, ItemsMeasure& m, bool& exact) {
-  std::string text;
-  exact = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    text.clear();
-    if (source.flat(i, text, kFlatMeasure)) {
-      addFlatItem(m, widths.tab, g, i, static_cast<Width>(text.size()));
-      exact = false;
-    } else {
-      measureTree(layout, source, widths.tab, g, i, m);
-    }
-    if (breaksWhateverFollows(widths, around, m, g)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -101,26 +86,20 @@ void printValue(Layout& layout, Writer& w, Opts o, const reflect::Value& v, cons
   // A map's keys were rendered in full already, while they were ordered.
   const bool mayReferBack = !holdsNoReferences(v.type()->elem);
   bool settled = false;
-  if (wrap && !mayReferBack) {
+  std::string text;
+  if (wrap) {
     StreamedItems none;
     Part around = renderer.itemsNode(o, v, layout.streamedGroup(none, 0, "", ""));
     nodeLen(layout, widths.tab, around);
-    bool exact = true;
-    settled = settle(layout, widths, source, around, g, count, items.measure, exact);
-    if (!settled && !exact) {
-      items.measure = {};
-      for (std::size_t i = 0; i < count; ++i)
-        measureTree(layout, source, widths.tab, g, i, items.measure);
+    for (std::size_t i = 0; i < count && !settled; ++i) {
+      measureItem(layout, source, widths.tab, g, i, items.measure, text);
+      settled = !mayReferBack && breaksWhateverFollows(widths, around, items.measure, g);
     }
-  } else if (wrap) {
-    for (std::size_t i = 0; i < count; ++i)
-      measureTree(layout, source, widths.tab, g, i, items.measure);
   } else if (mayReferBack) {
     // Unmeasured, the items print on one line; only references back to the value count.
-    std::string text;
     for (std::size_t i = 0; i < count; ++i) {
       text.clear();
-      source.flat(i, text, SIZE_MAX);
+      source.flat(i, text, SIZE_MAX, widths.tab, nullptr, nullptr);
     }
   }
   Part node = renderer.closeItems(o, v, open, group);

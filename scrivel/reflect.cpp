@@ -248,6 +248,18 @@ Part Renderer::interface(Opts o, const reflect::Value& r) {
   return enclosed(typeNode(r), e);
 }
 
+void MapOrder::Ends::push(std::size_t end) {
+  if (wide_.empty() && end <= UINT32_MAX) {
+    narrow_.push_back(static_cast<std::uint32_t>(end));
+    return;
+  }
+  if (wide_.empty()) {
+    wide_.assign(narrow_.begin(), narrow_.end());
+    narrow_ = {};
+  }
+  wide_.push_back(end);
+}
+
 bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& shown) {
   const reflect::Type* t = r.type();
   const std::size_t n = r.len();
@@ -261,33 +273,32 @@ bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& s
   const bool keysTakeIDs = !holdsNoReferences(t->key);
   const bool sorted = !has(o, Opts::randomMaps);
   const Opts inner = o | Opts::skipTypes;
-  // Sort texts lie side by side, each ending where the next begins. Their room is estimated
-  // from the first keys, so that a large map's texts are not copied as they grow.
-  std::string texts;
-  std::vector<std::size_t> ends;
-  if (sorted) ends.reserve(n);
+  m.shownTexts = sorted && !keysTakeIDs;
+  if (sorted) m.ends.reserve(n);
+  // The texts' room is estimated from the first keys, so that a large map's texts are not
+  // copied as they grow.
   constexpr std::size_t kSample = 16;
   for (std::size_t i = 0; i < m.keys.size(); ++i) {
-    if (sorted && i == kSample) texts.reserve(texts.size() / kSample * n * 9 / 8);
+    if (sorted && i == kSample) m.texts.reserve(m.texts.size() / kSample * n * 17 / 16);
     reflect::Value key = reflect::Value::ref(t->key, const_cast<void*>(m.keys[i]));
     if (keysTakeIDs) m.keyIDs.push_back(idCounter_);
     if (!shown.key(i, key)) return false;
     // Without sorting the sort text is only made for the ids it takes.
     if (sorted || keysTakeIDs) {
-      if (!sorted) texts.clear();
-      flat(inner | Opts::pointerValues, key, texts, SIZE_MAX);
+      if (!sorted) m.texts.clear();
+      flat(inner | Opts::pointerValues, key, m.texts, SIZE_MAX);
     }
-    if (sorted) ends.push_back(texts.size());
+    if (sorted) m.ends.push(m.texts.size());
   }
+  if (!sorted) m.texts = {};
   m.order.resize(m.keys.size());
   for (std::size_t i = 0; i < m.order.size(); ++i) m.order[i] = static_cast<std::uint32_t>(i);
   if (sorted) {
-    auto text = [&](std::uint32_t i) {
-      std::size_t begin = i > 0 ? ends[i - 1] : 0;
-      return std::string_view(texts).substr(begin, ends[i] - begin);
-    };
-    std::stable_sort(m.order.begin(), m.order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return text(a) < text(b); });
+    // Equal texts keep the map's own order.
+    std::sort(m.order.begin(), m.order.end(), [&m](std::uint32_t a, std::uint32_t b) {
+      const int c = m.text(a).compare(m.text(b));
+      return c != 0 ? c < 0 : a < b;
+    });
   }
   return true;
 }

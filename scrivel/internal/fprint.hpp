@@ -15,6 +15,44 @@
 
 namespace scrivel::detail {
 
+// Extents while they are computed.
+struct Lines {
+  Width first = 0;
+  Width max = 0;
+  Width last = 0;
+};
+
+// The measure of a node, an atom or a text (one unbreakable line), and whether it is broken.
+struct Measured {
+  Width len = 0;
+  Lines wrapLen;
+  Lines fullWrap;
+  bool wrap = false;
+
+  static Measured text(Width len) { return {len, {len, len, len}, {len, len, len}, false}; }
+};
+
+Measured measured(Layout& layout, Part p);
+
+// The extents of a node gathered part by part, in order.
+class NodeMeasure {
+ public:
+  void text(Width len);
+  void part(const Measured& m);
+  // A group with items: `len` on one line, `G` its widest line broken with its items
+  // unbroken, `A` with them broken as far as they can be.
+  void group(Width len, Width G, Width A);
+  Measured done() const;
+
+ private:
+  Width len_ = 0;
+  Lines wl_, fw_;
+  Width w_ = 0, f_ = 0;  // the widths of the current line
+};
+
+// Whether a node of measure `m` breaks with the budgets `c0` and `c1`.
+bool shouldBreak(const Measured& m, Width c0, Width c1);
+
 void nodeLen(Layout& layout, Width t, Part p);
 
 // `c0` and `c1` are the columns left before the soft and the hard limit, `cf0` the soft line
@@ -30,9 +68,12 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
 
 // Adds item `i` of the block group `g`, measured already, to `m`.
 void addItem(ItemsMeasure& m, Layout& layout, Width t, const Group& g, std::size_t i, Part item);
-// Adds item `i`, known only by its width `len` on one line: the measure's widest fully broken
-// line is left out.
-void addFlatItem(ItemsMeasure& m, Width t, const Group& g, std::size_t i, Width len);
+void addItem(ItemsMeasure& m, Width t, std::string_view sep, std::string_view suffix, std::size_t i,
+             const Measured& item);
+
+// Items of a streamed group longer than this on one line are measured and decided as trees.
+inline constexpr std::size_t kFlatMeasure = 1 << 12;
+
 // The items of a streamed group, each rendered, decided, printed and dropped in turn.
 void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Group& g);
 

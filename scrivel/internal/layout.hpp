@@ -80,13 +80,25 @@ struct Atom {
 
 enum class WrapMode : std::uint8_t { block, line };
 
+struct Measured;  // fprint.hpp
+
+// The columns left before the soft and the hard limit.
+struct Budgets {
+  std::int64_t c0 = 0;
+  std::int64_t c1 = 0;
+};
+
 // The items of a group that are not kept: each is rendered when it is needed and dropped after.
 class ItemSource {
  public:
   virtual ~ItemSource() = default;
   virtual Part render(std::size_t i) = 0;
-  // Appends item `i` as it prints unbroken, when that takes at most `cap` bytes.
-  virtual bool flat(std::size_t i, std::string& out, std::size_t cap) = 0;
+  // Appends item `i` as it prints unbroken, when that takes at most `cap` bytes; with `m`, also
+  // measures it with the tab width `t` (and reports false when only its tree can); with
+  // `unbroken`, only when that measure does not break the item with those budgets. What it
+  // does not append leaves the reference ids as they were.
+  virtual bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
+                    const Budgets* unbroken) = 0;
 };
 
 // What measuring and deciding take from the items of a block group, gathered item by item with

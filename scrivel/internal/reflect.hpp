@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "reflect/reflect.hpp"
+#include "scrivel/internal/fprint.hpp"
 #include "scrivel/internal/layout.hpp"
 #include "scrivel/internal/pending.hpp"
 #include "scrivel/scrivel.hpp"
@@ -40,10 +41,32 @@ bool holdsNoReferences(const reflect::Type* t);
 
 // The entries of a map in printing order, found by rendering every key in the map's own order:
 // once to be shown, by whoever asks for the order, and once for its sort text.
+//
+// The sort texts of sorted keys that hold no references are also their shown texts, so they are
+// kept for printing; they lie side by side, each ending where the next begins.
 struct MapOrder {
   std::vector<const void*> keys, values;  // in the map's own order
   std::vector<std::uint32_t> order;       // indices into keys and values, in printing order
   std::vector<std::int64_t> keyIDs;       // each key's first reference id, when keys take ids
+  std::string texts;
+  // Where each text ends: 32 bits wide until the texts outgrow them.
+  class Ends {
+   public:
+    void reserve(std::size_t n) { narrow_.reserve(n); }
+    void push(std::size_t end);
+    std::size_t operator[](std::size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
+    std::size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
+
+   private:
+    std::vector<std::uint32_t> narrow_;
+    std::vector<std::uint64_t> wide_;
+  } ends;
+  // The sort text of key `i`, in the map's own order; shown too when `shownTexts`.
+  std::string_view text(std::size_t i) const {
+    const std::size_t begin = i > 0 ? ends[i - 1] : 0;
+    return std::string_view(texts).substr(begin, ends[i] - begin);
+  }
+  bool shownTexts = false;
 };
 class KeySink {
  public:
@@ -66,6 +89,11 @@ class Renderer {
   // give it; when it does not fit, `out` and the ids are as they were, so that `value` can
   // render it instead. Rendering stops soon after the text passes `cap`.
   bool flat(Opts o, const reflect::Value& r, std::string& out, std::size_t cap);
+  // As `flat`, and measures the node of `r` with the tab width `t` into `m`, as `nodeLen`
+  // would. A rendering marked as referenced (`r0=`) is not measured this way: it reports
+  // false too.
+  bool flat(Opts o, const reflect::Value& r, std::string& out, std::size_t cap, Width t,
+            Measured& m);
 
   // A list, array or map rendered item by item, for a printer that keeps one item at a time (the
   // items of a map are its entries in printing order): the items are rendered between
@@ -85,8 +113,9 @@ class Renderer {
   bool streamsItems(const reflect::Value& r) const;
   void openItems(Opts o, const reflect::Value& r, OpenItems& open);
   Part item(Opts o, const reflect::Value& r, const OpenItems& open, std::size_t i);
+  // As ItemSource::flat.
   bool flatItem(Opts o, const reflect::Value& r, const OpenItems& open, std::size_t i,
-                std::string& out, std::size_t cap);
+                std::string& out, std::size_t cap, Width t, Measured* m, const Budgets* unbroken);
   Part closeItems(Opts o, const reflect::Value& r, const OpenItems& open, Part group);
   void reopenItems(const OpenItems& open);
   void endItems(const OpenItems& open);
@@ -118,25 +147,35 @@ class Renderer {
   Part enclosed(Part tn, Part inner);
 
   // The one-line renderers write to `*flatOut_` and report false once it is longer than
-  // `flatLimit_`; `flatRoom(n)` is whether `n` more bytes would still fit.
-  bool flatValue(Opts o, const reflect::Value& r);
-  bool flatByKind(Opts o, const reflect::Value& r);
+  // `flatLimit_`; `flatRoom(n)` is whether `n` more bytes would still fit. Given `m`, each
+  // also measures the node that the tree renderer makes, with the tab width `flatTab_`.
+  bool flatStart(Opts o, const reflect::Value& r, std::string& out, std::size_t cap, Measured* m);
+  bool flatValue(Opts o, const reflect::Value& r, Measured* m);
+  bool flatByKind(Opts o, const reflect::Value& r, Measured* m);
   bool flatRoom(std::size_t needed) const;
-  void flatNil(Opts o, bool groupUnnamedType, const reflect::Value& r);
-  void flatHidden(Opts o, std::string_view text, const reflect::Value& r);
-  bool flatItems(Opts o, const reflect::Value& r);
-  bool flatInterface(Opts o, const reflect::Value& r);
-  bool flatMap(Opts o, const reflect::Value& r);
-  bool flatPointer(Opts o, const reflect::Value& r);
-  void flatString(Opts o, const reflect::Value& r);
-  bool flatRecord(Opts o, const reflect::Value& r);
-  // The type's node printed on one line, kept for the next value of the type.
-  const std::string& typeText(const reflect::Type* t);
+  void flatNil(Opts o, bool groupUnnamedType, const reflect::Value& r, Measured* m);
+  void flatHidden(Opts o, std::string_view text, const reflect::Value& r, Measured* m);
+  bool flatItems(Opts o, const reflect::Value& r, Measured* m);
+  bool flatInterface(Opts o, const reflect::Value& r, Measured* m);
+  bool flatMap(Opts o, const reflect::Value& r, Measured* m);
+  bool flatPointer(Opts o, const reflect::Value& r, Measured* m);
+  void flatString(Opts o, const reflect::Value& r, Measured* m);
+  bool flatRecord(Opts o, const reflect::Value& r, Measured* m);
+  // A type's node as text and measured, kept for the next value of the type.
+  struct TypeForm {
+    std::string text;
+    Measured measure;
+    Width measuredTab = 0;
+    bool measured = false;
+  };
+  TypeForm& typeForm(const reflect::Type* t);
+  const Measured& typeMeasure(const reflect::Type* t);
 
   Layout& layout_;
   std::string* flatOut_ = nullptr;
   std::size_t flatLimit_ = 0;
-  std::unordered_map<const reflect::Type*, std::string> typeTexts_;
+  Width flatTab_ = 0;
+  std::unordered_map<const reflect::Type*, TypeForm> typeForms_;
   Pending pending_;
   std::int64_t idCounter_ = 0;
   int depth_ = 0;
