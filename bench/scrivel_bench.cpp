@@ -1,9 +1,11 @@
 // Measures the value printer against {fmt} on the same data, one printer and data set per
 // process so that the peak figures belong to that printer alone.
 //
-//   scrivel_bench list|map scrivel|fmt RUNS   prints "output-bytes seconds peak-heap rss-growth"
+//   scrivel_bench list|map|nested scrivel|fmt RUNS   prints "output-bytes seconds peak-heap
+//   rss-growth"
 //
-// list: 1,000,000 small records; map: 100,000 string keys to records. scrivel prints them with
+// list: 1,000,000 small records; map: 100,000 string keys to records; nested: a record holding
+// the list. scrivel prints them with
 // Fprintwt (measuring and wrapping, type names); fmt writes the same literal-like text unwrapped
 // on one line. Both write through the same counting stream, so nothing is kept but what the
 // printer itself holds. The time is the best of RUNS; the peak heap counts every allocation of
@@ -35,10 +37,18 @@ struct Item {
 };
 BOOST_DESCRIBE_STRUCT(Item, (), (id, name, score, active))
 
+// A list below the top, which the printer streams too.
+struct Batch {
+  std::string name;
+  std::vector<Item> items;
+};
+BOOST_DESCRIBE_STRUCT(Batch, (), (name, items))
+
 }  // namespace bench
 
 namespace {
 
+using bench::Batch;
 using bench::Item;
 
 // Counts and drops what it is given, as a fast output device would.
@@ -84,6 +94,18 @@ void fmtPrint(const std::vector<Item>& list, std::ostream& sink) {
     drain(out, sink, false);
   }
   fmt::format_to(fmt::appender(out), "}}");
+  drain(out, sink, true);
+}
+
+void fmtPrint(const Batch& batch, std::ostream& sink) {
+  fmt::memory_buffer out;
+  fmt::format_to(fmt::appender(out), "Batch{{name: {:?}, items: []Item{{", batch.name);
+  for (std::size_t i = 0; i < batch.items.size(); ++i) {
+    if (i > 0) fmt::format_to(fmt::appender(out), ", ");
+    fmtItem(out, batch.items[i]);
+    drain(out, sink, false);
+  }
+  fmt::format_to(fmt::appender(out), "}}}}");
   drain(out, sink, true);
 }
 
@@ -135,17 +157,17 @@ int measure(const Data& data, bool useFmt, int runs) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: scrivel_bench list|map scrivel|fmt RUNS\n");
+    std::fprintf(stderr, "usage: scrivel_bench list|map|nested scrivel|fmt RUNS\n");
     return 2;
   }
   std::string_view data = argv[1];
   bool useFmt = std::string_view(argv[2]) == "fmt";
   int runs = std::max(1, std::atoi(argv[3]));
-  if (data == "list") {
-    std::vector<Item> list;
-    list.reserve(1000000);
-    for (int i = 0; i < 1000000; ++i) list.push_back(item(i));
-    return measure(list, useFmt, runs);
+  if (data == "list" || data == "nested") {
+    Batch batch{"batch", {}};
+    batch.items.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i) batch.items.push_back(item(i));
+    return data == "list" ? measure(batch.items, useFmt, runs) : measure(batch, useFmt, runs);
   }
   std::map<std::string, Item> map;
   for (int i = 0; i < 100000; ++i)

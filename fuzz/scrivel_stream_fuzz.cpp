@@ -23,16 +23,17 @@ using fuzzed::Web;
 using reflect::Value;
 using scrivel::detail::Widths;
 
-std::string print(scrivel::Opts o, const Value& v, const Widths& widths, bool streamItems) {
+std::string print(scrivel::Opts o, const Value& v, const Widths& widths,
+                  const scrivel::detail::Streaming& streaming) {
   scrivel::detail::Layout layout;
   scrivel::Writer w;
-  scrivel::detail::printValue(layout, w, o, v, widths, streamItems);
+  scrivel::detail::printValue(layout, w, o, v, widths, streaming);
   return w.text();
 }
 
 std::string tree(scrivel::Opts o, const Value& v) {
   scrivel::detail::Layout layout;
-  scrivel::detail::Renderer renderer(layout);
+  scrivel::detail::Renderer renderer(layout, 8, scrivel::detail::kKeepWhole);
   return scrivel::detail::nodeString(layout, renderer.value(o, v));
 }
 
@@ -46,14 +47,14 @@ void checkFlat(scrivel::Opts o, const Value& v, std::size_t cap, scrivel::detail
   using namespace scrivel::detail;
   const std::string expected = tree(o, v);
   Layout layout;
-  Renderer renderer(layout);
+  Renderer renderer(layout, tab);
   std::string text = "x";
   const bool fits = renderer.flat(o, v, text, cap);
   if (fits != (expected.size() <= cap)) std::abort();
   if (fits ? text != "x" + expected : text != "x") std::abort();
   if (!fits && nodeString(layout, renderer.value(o, v)) != expected) std::abort();
 
-  Renderer measuring(layout), reference(layout);
+  Renderer measuring(layout, tab), reference(layout, tab, kKeepWhole);
   Measured m;
   text.clear();
   if (!measuring.flat(o, v, text, SIZE_MAX, tab, m)) return;  // marked as referenced
@@ -91,11 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < leaves.size(); ++i) byNumber[leaves[i].n * 7] = leaves[i];
   for (const auto& w : webs) byWeb[w.get()] = w->kids;
   const std::size_t cap = in.byte();
+  // Lists streamed after a few items' layout, maps of a few entries or more, down to all.
+  const scrivel::detail::Streaming streaming{in.byte() % 2 == 0, {in.byte() * 8u, in.byte() % 8u}};
 
   for (const Value& root :
        {Value::ref(webs[0]->list), Value::ref(webs[0]->kids), Value::ref(copies), Value::ref(array),
         Value::ref(leaves), Value::ref(webs[1]->attrs), Value::ref(byNumber), Value::ref(byWeb)}) {
-    if (print(o, root, widths, true) != print(o, root, widths, false)) std::abort();
+    if (print(o, root, widths, streaming) != print(o, root, widths, scrivel::detail::kWholeTree))
+      std::abort();
     checkFlat(o, root, cap, widths.tab);
     checkFlat(o | scrivel::Opts::pointerValues, root, cap, widths.tab);
   }

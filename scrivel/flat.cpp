@@ -529,22 +529,23 @@ bool Renderer::flatRecord(Opts o, const Value& r, Measured* m) {
   return flatRoom(0);
 }
 
-bool Renderer::flatItem(Opts o, const Value& r, const OpenItems& open, std::size_t i,
-                        std::string& out, std::size_t cap, Width t, Measured* m,
-                        const Budgets* unbroken) {
-  const Opts inner = o | Opts::skipTypes;
+bool Renderer::Streamed::flat(std::size_t i, std::string& out, std::size_t cap, Width t,
+                              Measured* m, const Budgets* unbroken) {
+  Renderer& renderer = renderer_;
+  const Value& r = v_;
+  const Opts inner = inner_;
+  const MapOrder& order = map_;
   const std::size_t start = out.size();
-  const std::int64_t ids = idCounter_;
+  const std::int64_t ids = renderer.idCounter_;
   Measured item, key, value;
   Measured* const measure = m ? m : unbroken ? &item : nullptr;
   auto one = [&](const Value& v, std::size_t room, Measured* into) {
-    return into ? flat(inner, v, out, room, t, *into) : flat(inner, v, out, room);
+    return into ? renderer.flat(inner, v, out, room, t, *into) : renderer.flat(inner, v, out, room);
   };
   bool fits;
   if (r.kind() != Kind::Map) {
     fits = one(r.index(i), cap, measure);
   } else {
-    const MapOrder& order = open.map;
     const std::size_t at = order.order[i];
     const reflect::Type* type = r.type();
     const Value k = Value::ref(type->key, const_cast<void*>(order.keys[at]));
@@ -561,9 +562,9 @@ bool Renderer::flatItem(Opts o, const Value& r, const OpenItems& open, std::size
     } else if (order.keyIDs.empty()) {
       fits = one(k, cap, measure ? &key : nullptr);
     } else {
-      const std::int64_t next = swapIDs(order.keyIDs[at]);
+      const std::int64_t next = renderer.swapIDs(order.keyIDs[at]);
       fits = one(k, cap, measure ? &key : nullptr);
-      swapIDs(next);
+      renderer.swapIDs(next);
     }
     if (fits) {
       out += ": ";
@@ -582,7 +583,7 @@ bool Renderer::flatItem(Opts o, const Value& r, const OpenItems& open, std::size
   if (fits && unbroken) fits = !shouldBreak(*measure, unbroken->c0, unbroken->c1);
   if (!fits) {
     out.resize(start);
-    idCounter_ = ids;
+    renderer.idCounter_ = ids;
   }
   return fits;
 }

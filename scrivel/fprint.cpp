@@ -332,6 +332,7 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
   std::string text;
   Measured m;
   const Budgets budgets{s.c0, s.c1};
+  s.source->begin();
   for (std::size_t i = 0; i < g.count && !w.failed(); ++i) {
     if (wrap) {
       w.line(depth + 1);
@@ -351,6 +352,7 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
     }
     if (wrap) w.write(g.suffix());
   }
+  s.source->end();
   if (wrap) w.line(depth);
 }
 

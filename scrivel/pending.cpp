@@ -48,6 +48,20 @@ Pending::Ref Pending::erase(Key key) {
   return ref;
 }
 
+std::vector<std::pair<Pending::Key, std::int64_t>> Pending::entries() const {
+  std::vector<std::pair<Key, std::int64_t>> out;
+  out.reserve(size_);
+  for (const Slot& s : slots_) {
+    if (s.used) out.emplace_back(s.key, s.ref.id);
+  }
+  return out;
+}
+
+void Pending::clear() {
+  for (Slot& s : slots_) s.used = false;
+  size_ = 0;
+}
+
 void Pending::grow() {
   std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size(), Slot{{0, false}, {0, 0}, false});
   old.swap(slots_);

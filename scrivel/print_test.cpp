@@ -17,12 +17,18 @@ using scrivel::Opts;
 using scrivel::detail::Widths;
 using namespace shapes;
 
-std::string print(Opts o, const Value& v, const Widths& widths, bool streamItems) {
+using scrivel::detail::kWholeTree;
+using scrivel::detail::Streaming;
+
+std::string print(Opts o, const Value& v, const Widths& widths, const Streaming& streaming) {
   scrivel::detail::Layout layout;
   scrivel::Writer w;
-  scrivel::detail::printValue(layout, w, o, v, widths, streamItems);
+  scrivel::detail::printValue(layout, w, o, v, widths, streaming);
   return w.text();
 }
+
+// Every list of two items or more and every map streamed, at the top and further down.
+constexpr Streaming kEverything{true, {0, 0}};
 
 TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
   static std::vector<Task> tasks{
@@ -59,15 +65,18 @@ TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
     for (Opts o : {Opts::wrap | Opts::types, Opts::wrap, Opts::types, Opts::none,
                    Opts::wrap | Opts::allTypes}) {
       for (const Widths& w : widths) {
-        EXPECT_EQ(print(o, c.value, w, true), print(o, c.value, w, false))
+        const std::string whole = print(o, c.value, w, kWholeTree);
+        EXPECT_EQ(print(o, c.value, w, {}), whole) << c.name;
+        EXPECT_EQ(print(o, c.value, w, kEverything), whole)
             << c.name << " options " << static_cast<unsigned>(o) << " widths " << w.tab << " "
             << w.cols0 << " " << w.cols1;
       }
     }
   }
-  EXPECT_EQ(print(Opts::wrap, Value::ref(holdsItself), {8, 72, 112}, true), "r0=[]{1, r0, \"x\"}");
+  EXPECT_EQ(print(Opts::wrap, Value::ref(holdsItself), {8, 72, 112}, kEverything),
+            "r0=[]{1, r0, \"x\"}");
   EXPECT_EQ(
-      print(Opts::wrap | Opts::types, Value::ref(tasks), {8, 72, 112}, true),
+      print(Opts::wrap | Opts::types, Value::ref(tasks), {8, 72, 112}, kEverything),
       "[]Task{\n"
       "\t{\n"
       "\t\tName: \"example\",\n"

@@ -132,7 +132,18 @@ Part Renderer::items(Opts o, const reflect::Value& r) {
     for (std::size_t i = 0; i < n; ++i) layout_.addItem(Layout::text(hexPair(bytes[i])));
     group = layout_.closeGroup(opened, WrapMode::line, " ", "");
   } else {
-    for (std::size_t i = 0; i < n; ++i) layout_.addItem(value(o | Opts::skipTypes, r.index(i)));
+    // Items are kept until they pass the streaming size; then they are begun again, streamed.
+    const auto mark = layout_.mark();
+    const std::int64_t ids = idCounter_;
+    for (std::size_t i = 0; i < n; ++i) {
+      layout_.addItem(value(o | Opts::skipTypes, r.index(i)));
+      if (i + 1 < n && layout_.madeSince(mark) > streaming_.listBytes) {
+        layout_.dropItems(opened);
+        layout_.rollback(mark);
+        idCounter_ = ids;
+        return streamed(o, r);
+      }
+    }
     group = layout_.closeGroup(opened, WrapMode::block, itemSep, itemSuffix);
   }
   return itemsNode(o, r, group);
@@ -151,80 +162,6 @@ Part Renderer::itemsNode(Opts o, const reflect::Value& r, Part group) {
     head = Layout::text("[]");
   }
   return layout_.node({head, Layout::text("{"), group, Layout::text("}")});
-}
-
-Part Renderer::item(Opts o, const reflect::Value& r, const OpenItems& open, std::size_t i) {
-  const Opts inner = o | Opts::skipTypes;
-  if (r.kind() != Kind::Map) return value(inner, r.index(i));
-  const MapOrder& m = open.map;
-  const std::size_t at = m.order[i];
-  const reflect::Type* t = r.type();
-  Part key;
-  if (m.keyIDs.empty()) {
-    key = value(inner, reflect::Value::ref(t->key, const_cast<void*>(m.keys[at])));
-  } else {
-    const std::int64_t next = swapIDs(m.keyIDs[at]);
-    key = value(inner, reflect::Value::ref(t->key, const_cast<void*>(m.keys[at])));
-    swapIDs(next);
-  }
-  Part v = value(inner, reflect::Value::ref(t->elem, const_cast<void*>(m.values[at])));
-  return layout_.node({key, Layout::text(": "), v});
-}
-
-bool Renderer::streamsItems(const reflect::Value& r) const {
-  if (!r.valid() || depth_ >= kMaxDepth) return false;
-  if (r.kind() == Kind::Map) return !r.isNil();
-  if (r.kind() != Kind::Array && (r.kind() != Kind::List || r.isNil())) return false;
-  return r.type()->elem->kind != Kind::Uint8;
-}
-
-void Renderer::openItems(Opts o, const reflect::Value& r, OpenItems& open) {
-  open.key = {r.identity(), r.kind() == Kind::Map};
-  open.tracked = r.kind() != Kind::Array;
-  if (open.tracked) {
-    open.id = idCounter_++;
-    pending_.insert(open.key, open.id);
-  }
-  ++depth_;
-  if (r.kind() == Kind::Map) {
-    // The shown keys are rendered again with each entry: here they only take their ids.
-    struct TakeIDs final : KeySink {
-      Renderer& renderer;
-      Opts inner;
-      std::string text;
-      explicit TakeIDs(Renderer& r, Opts o) : renderer(r), inner(o) {}
-      bool key(std::size_t, const reflect::Value& key) override {
-        text.clear();
-        return renderer.flat(inner, key, text, SIZE_MAX);
-      }
-    } takeIDs(*this, o | Opts::skipTypes);
-    struct Nothing final : KeySink {
-      bool key(std::size_t, const reflect::Value&) override { return true; }
-    } nothing;
-    const bool keysTakeIDs = !holdsNoReferences(r.type()->key);
-    orderMap(o, r, open.map, keysTakeIDs ? static_cast<KeySink&>(takeIDs) : nothing);
-  }
-  open.firstItemID = idCounter_;
-}
-
-Part Renderer::closeItems(Opts o, const reflect::Value& r, const OpenItems& open, Part group) {
-  --depth_;
-  Part n = itemsNode(o, r, group);
-  if (open.tracked && pending_.erase(open.key).refCount > 0) {
-    n = layout_.prepend({Layout::text("r"), layout_.number(open.id), Layout::text("=")}, n);
-  }
-  return n;
-}
-
-void Renderer::reopenItems(const OpenItems& open) {
-  if (open.tracked) pending_.insert(open.key, open.id);
-  idCounter_ = open.firstItemID;
-  ++depth_;
-}
-
-void Renderer::endItems(const OpenItems& open) {
-  --depth_;
-  if (open.tracked) (void)pending_.erase(open.key);
 }
 
 Part Renderer::hidden(Opts o, std::string_view text, const reflect::Value& r) {
@@ -294,17 +231,20 @@ bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& s
   m.order.resize(m.keys.size());
   for (std::size_t i = 0; i < m.order.size(); ++i) m.order[i] = static_cast<std::uint32_t>(i);
   if (sorted) {
-    // Equal texts keep the map's own order.
-    std::sort(m.order.begin(), m.order.end(), [&m](std::uint32_t a, std::uint32_t b) {
+    // Equal texts keep the map's own order, which often is the sorted order already.
+    auto before = [&m](std::uint32_t a, std::uint32_t b) {
       const int c = m.text(a).compare(m.text(b));
       return c != 0 ? c < 0 : a < b;
-    });
+    };
+    if (!std::is_sorted(m.order.begin(), m.order.end(), before))
+      std::sort(m.order.begin(), m.order.end(), before);
   }
   return true;
 }
 
 Part Renderer::map(Opts o, const reflect::Value& r) {
   if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
+  if (r.len() > streaming_.mapEntries) return streamed(o, r);
   struct Shown final : KeySink {
     Renderer& renderer;
     Opts inner;

@@ -81,7 +81,7 @@ PrintResult fprintValues(std::ostream& out, Opts o, std::span<const reflect::Val
     // instead of sharing its ownership: no reference count changes per field or element.
     const reflect::Value& v = values[i];
     detail::printValue(layout, w, o, v.valid() ? reflect::Value::ref(v.type(), v.address()) : v,
-                       {tab, cols0, cols1}, true);
+                       {tab, cols0, cols1});
   }
   w.flush();
   return {w.written(), w.error()};

@@ -99,6 +99,10 @@ class ItemSource {
   // does not append leaves the reference ids as they were.
   virtual bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
                     const Budgets* unbroken) = 0;
+  // Called around each round of rendering the items, which may need the renderer as it was
+  // when the group was made.
+  virtual void begin() {}
+  virtual void end() {}
 };
 
 // What measuring and deciding take from the items of a block group, gathered item by item with
@@ -156,6 +160,7 @@ class Arena {
     char* p = next_;
     next_ += n;
     left_ -= n;
+    used_ += n;
     return p;
   }
   template <class T>
@@ -176,13 +181,17 @@ class Arena {
     std::size_t chunks;
     char* next;
     std::size_t left;
+    std::size_t used;
   };
-  Mark mark() const { return {chunks_.size(), next_, left_}; }
+  Mark mark() const { return {chunks_.size(), next_, left_, used_}; }
   void rollback(const Mark& m) {
     chunks_.resize(m.chunks);
     next_ = m.next;
     left_ = m.left;
+    used_ = m.used;
   }
+  // Bytes handed out and not rolled back.
+  std::size_t used() const { return used_; }
 
  private:
   // Chunks grow with the layout, so a small print takes little and a large one few chunks; a
@@ -199,6 +208,7 @@ class Arena {
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* next_ = nullptr;  // free space of the current chunk
   std::size_t left_ = 0;
+  std::size_t used_ = 0;
   std::size_t chunkSize_ = 1 << 11;
 };
 
@@ -248,15 +258,32 @@ class Layout {
   // Room for the `n` line-mode breaks of `g`.
   std::uint32_t* allocateLineEnds(Group& g, std::size_t n);
 
+  // Drops the items added to the group opened at `opened`.
+  void dropItems(std::size_t opened) { pending_.resize(opened); }
+
+  // Keeps `source` as long as what is made now: until a rollback to an earlier mark.
+  template <class Source>
+  Source& keep(std::unique_ptr<Source> source) {
+    Source& kept = *source;
+    sources_.push_back(std::move(source));
+    return kept;
+  }
+
   // Everything made after `mark()` is dropped by `rollback`.
   struct Mark {
     Arena<8>::Mark records;
     Arena<1>::Mark texts;
+    std::size_t sources;
   };
-  Mark mark() const { return {records_.mark(), texts_.mark()}; }
+  Mark mark() const { return {records_.mark(), texts_.mark(), sources_.size()}; }
   void rollback(const Mark& m) {
     records_.rollback(m.records);
     texts_.rollback(m.texts);
+    sources_.resize(m.sources);
+  }
+  // Bytes of nodes, groups and texts made since `m`.
+  std::size_t madeSince(const Mark& m) const {
+    return records_.used() - m.records.used + texts_.used() - m.texts.used;
   }
 
  private:
@@ -267,6 +294,7 @@ class Layout {
   Arena<8> records_;  // nodes, groups, atoms and their runs
   Arena<1> texts_;
   std::vector<Part> pending_;  // items of the open groups
+  std::vector<std::unique_ptr<ItemSource>> sources_;
 };
 
 }  // namespace scrivel::detail

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace scrivel::detail {
@@ -32,6 +33,10 @@ class Pending {
   void insert(Key key, std::int64_t id);
   // REQUIRES: `key` is present. Returns its entry as it was.
   Ref erase(Key key);
+
+  // The keys present and their ids, in no order.
+  std::vector<std::pair<Key, std::int64_t>> entries() const;
+  void clear();
 
  private:
   struct Slot {

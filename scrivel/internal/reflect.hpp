@@ -77,9 +77,19 @@ class KeySink {
   ~KeySink() = default;
 };
 
+// Values too large to keep whole: a list whose items' layout passes `listBytes`, or a map of
+// more than `mapEntries` entries, is rendered as a group of streamed items.
+struct StreamLimits {
+  std::size_t listBytes = std::size_t{1} << 18;
+  std::size_t mapEntries = std::size_t{1} << 12;
+};
+inline constexpr StreamLimits kKeepWhole{SIZE_MAX, SIZE_MAX};
+
 class Renderer {
  public:
-  explicit Renderer(Layout& layout) : layout_(layout) {}
+  // `tab` is the tab width that streamed items are measured with.
+  Renderer(Layout& layout, Width tab, StreamLimits streaming = {})
+      : layout_(layout), tab_(tab), streaming_(streaming) {}
 
   // An invalid value renders as nil.
   Part value(Opts o, const reflect::Value& r);
@@ -95,30 +105,29 @@ class Renderer {
   bool flat(Opts o, const reflect::Value& r, std::string& out, std::size_t cap, Width t,
             Measured& m);
 
-  // A list, array or map rendered item by item, for a printer that keeps one item at a time (the
-  // items of a map are its entries in printing order): the items are rendered between
-  // openItems and closeItems (or reopenItems and endItems), in order, as often as wanted, as
-  // trees or as one-line texts; each round gives them the reference ids of the first round.
-  // closeItems makes the node around a group of the items, marked as referenced when an item
-  // referred back to the value.
-  struct OpenItems {
-    Pending::Key key;
-    bool tracked = false;
-    std::int64_t id = 0;
-    std::int64_t firstItemID = 0;
-    MapOrder map;  // a map's entries
+  // The renderer's place: the tracked values whose rendering has begun, with their ids, the
+  // next id and the depth.
+  struct State {
+    std::vector<std::pair<Pending::Key, std::int64_t>> pending;
+    std::int64_t ids = 0;
+    int depth = 0;
   };
-  // Whether `r` is such a value: a list that is not nil or an array, of anything but bytes, or
-  // a map that is not nil.
+  State state() const { return {pending_.entries(), idCounter_, depth_}; }
+  void setState(const State& s);
+
+  // The items of a list, array or map (a map's entries, in printing order) rendered when they
+  // are needed, as trees or as one-line texts, as often as wanted: each round, between begin
+  // and end, gives them the reference ids and the tracked values around them of the first.
+  class Streamed;
+  // Whether `r` can be rendered so: a list that is not nil or an array, of anything but bytes,
+  // or a map that is not nil.
   bool streamsItems(const reflect::Value& r) const;
-  void openItems(Opts o, const reflect::Value& r, OpenItems& open);
-  Part item(Opts o, const reflect::Value& r, const OpenItems& open, std::size_t i);
-  // As ItemSource::flat.
-  bool flatItem(Opts o, const reflect::Value& r, const OpenItems& open, std::size_t i,
-                std::string& out, std::size_t cap, Width t, Measured* m, const Budgets* unbroken);
-  Part closeItems(Opts o, const reflect::Value& r, const OpenItems& open, Part group);
-  void reopenItems(const OpenItems& open);
-  void endItems(const OpenItems& open);
+  // Begins the rendering of `r` at the top as streamed items, which the layout keeps.
+  Streamed& openItems(Opts o, const reflect::Value& r);
+  // The node of `r` around `group`, the group of `items`, marked as referenced when an item
+  // referred back to `r`.
+  Part closeItems(Opts o, const reflect::Value& r, Part group);
+
   // The node of the list, array or map `r` around `group`.
   Part itemsNode(Opts o, const reflect::Value& r, Part group);
 
@@ -145,6 +154,8 @@ class Renderer {
   std::int64_t swapIDs(std::int64_t to) { return std::exchange(idCounter_, to); }
   // `inner` inside a block group of its own between `tn(` and `)`.
   Part enclosed(Part tn, Part inner);
+  // The node of `r`, whose rendering has begun, around a group of streamed items, measured.
+  Part streamed(Opts o, const reflect::Value& r);
 
   // The one-line renderers write to `*flatOut_` and report false once it is longer than
   // `flatLimit_`; `flatRoom(n)` is whether `n` more bytes would still fit. Given `m`, each
@@ -172,6 +183,8 @@ class Renderer {
   const Measured& typeMeasure(const reflect::Type* t);
 
   Layout& layout_;
+  Width tab_;
+  StreamLimits streaming_;
   std::string* flatOut_ = nullptr;
   std::size_t flatLimit_ = 0;
   Width flatTab_ = 0;
@@ -181,5 +194,31 @@ class Renderer {
   int depth_ = 0;
   std::string scratch_;  // reused for quoting
 };
+
+class Renderer::Streamed final : public ItemSource {
+ public:
+  // `r` is being rendered: tracked when it should be, counted in the depth.
+  Streamed(Renderer& renderer, Opts o, const reflect::Value& r);
+
+  Part render(std::size_t i) override;
+  bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
+            const Budgets* unbroken) override;
+  void begin() override;
+  void end() override;
+
+  StreamedItems items;
+
+ private:
+  Renderer& renderer_;
+  Opts inner_;  // the items' options
+  reflect::Value v_;
+  MapOrder map_;
+  State start_, outer_;
+};
+
+// Adds item `i` of the streamed `items` to `m`: measured from its one-line text where it can be,
+// else as a tree that is dropped after.
+void measureItem(Layout& layout, ItemSource& source, Width tab, std::size_t i, ItemsMeasure& m,
+                 std::string& text);
 
 }  // namespace scrivel::detail
