@@ -1,5 +1,7 @@
 #include "scrivel/internal/fprint.hpp"
 
+#include "scrivel/internal/reflect.hpp"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -39,7 +41,7 @@ void measureParts(Layout& layout, Width t, const Node& n) {
   for (Part p : layout.partsOf(n)) {
     if (p.kind() != PartKind::Group) {
       nodeLen(layout, t, p);
-    } else if (const Group& g = layout.groupOf(p); !g.streamed) {
+    } else if (const Group& g = layout.groupOf(p); !g.streamed && !g.bytes) {
       for (Part item : layout.itemsOf(g)) nodeLen(layout, t, item);
     }
   }
@@ -69,10 +71,15 @@ void measureNode(Layout& layout, Width t, Node& n) {
       continue;
     }
     Width len = static_cast<Width>(g.count - 1) * textLen(g.sep()), A = 0;
-    for (Part item : layout.itemsOf(g)) {
-      Measured e = measured(layout, item);
-      len += e.len;
-      A = std::max(A, e.fullWrap.max);
+    if (g.bytes) {
+      len += 2 * static_cast<Width>(g.count);
+      A = 2;
+    } else {
+      for (Part item : layout.itemsOf(g)) {
+        Measured e = measured(layout, item);
+        len += e.len;
+        A = std::max(A, e.fullWrap.max);
+      }
     }
     m.group(len, len, A);
   }
@@ -119,7 +126,10 @@ void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Nod
     if (p.kind() == PartKind::Group) {
       Group& g = layout.groupOf(p);
       if (g.count > 0) {
-        if (g.mode == WrapMode::line) {
+        if (g.bytes) {
+          // Lines as a run of two-digit items would fill them: each that fits adds three.
+          g.bytesPerLine = static_cast<std::size_t>(std::max<Width>(1, (cf0 - t + 1) / 3));
+        } else if (g.mode == WrapMode::line) {
           lineEnds(layout, t, cf0, g);
         } else if (g.streamed) {
           // Deciding again after an overflow gives the items the same budgets.
@@ -277,9 +287,42 @@ void fprint(Layout& layout, Writer& w, long depth, Part p) {
   }
 }
 
+namespace {
+
+// The bytes as pairs of hexadecimal digits separated by blanks.
+void writeBytes(Writer& w, std::span<const unsigned char> bytes) {
+  char chunk[3 * 256];
+  for (std::size_t at = 0; at < bytes.size() && !w.failed();) {
+    const std::size_t n = std::min<std::size_t>(bytes.size() - at, 256);
+    for (std::size_t i = 0; i < n; ++i, ++at) {
+      const std::string_view pair = hexPair(bytes[at]);
+      chunk[3 * i] = ' ';
+      chunk[3 * i + 1] = pair[0];
+      chunk[3 * i + 2] = pair[1];
+    }
+    // The blank before the first pair of all is left out.
+    const std::size_t skip = at == n ? 1 : 0;
+    w.write(std::string_view(chunk + skip, 3 * n - skip));
+  }
+}
+
+void fprintBytes(Writer& w, long depth, bool wrap, const Group& g) {
+  std::span<const unsigned char> bytes(g.bytes, g.count);
+  if (!wrap) return writeBytes(w, bytes);
+  // Byte lists fill lines of one fixed width at one tab, whatever the depth.
+  for (std::size_t at = 0; at < bytes.size() && !w.failed(); at += g.bytesPerLine) {
+    w.line(1);
+    writeBytes(w, bytes.subspan(at, std::min(g.bytesPerLine, bytes.size() - at)));
+  }
+  w.line(depth);
+}
+
+}  // namespace
+
 void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group& g) {
   if (g.count == 0) return;
   if (g.streamed) return fprintStreamed(layout, w, depth, wrap, g);
+  if (g.bytes) return fprintBytes(w, depth, wrap, g);
   auto items = layout.itemsOf(g);
   if (!wrap) {
     for (std::size_t i = 0; i < items.size(); ++i) {

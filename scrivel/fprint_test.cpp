@@ -110,6 +110,30 @@ TEST(Wrap, LineGroupsFillFixedWidthLines) {
   EXPECT_EQ(scrivel::detail::nodeString(tree.layout, n), out);
 }
 
+// Byte lists keep their bytes instead of one item per byte; they print as the line group of the
+// bytes' hexadecimal pairs does.
+TEST(Wrap, ByteGroupsPrintAsTheirLineGroup) {
+  std::vector<unsigned char> bytes(100);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 37);
+  const std::string digits = "0123456789abcdef";
+  for (std::size_t n : {0, 1, 2, 21, 22, 42, 43, 100}) {
+    for (Width cf0 : {-5, 0, 4, 5, 7, 8, 72, 300}) {
+      Tree items, kept;
+      std::size_t opened = items.layout.openGroup();
+      for (std::size_t i = 0; i < n; ++i)
+        items.layout.addItem(items.text({digits[bytes[i] >> 4], digits[bytes[i] & 15]}));
+      Part group = items.layout.closeGroup(opened, WrapMode::line, " ", "");
+      Part a = items.layout.node({Layout::text("x{"), group, Layout::text("}")});
+      Part b = kept.layout.node(
+          {Layout::text("x{"), kept.layout.bytesGroup(bytes.data(), n), Layout::text("}")});
+      EXPECT_EQ(scrivel::detail::nodeString(kept.layout, b),
+                scrivel::detail::nodeString(items.layout, a));
+      EXPECT_EQ(kept.print(b, 4, cf0, cf0, cf0), items.print(a, 4, cf0, cf0, cf0))
+          << n << " bytes, width " << cf0;
+    }
+  }
+}
+
 TEST(Wrap, WideLineItemsStartTheirOwnLine) {
   Tree tree;
   std::string wide(70, 'w');

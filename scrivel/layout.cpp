@@ -78,7 +78,7 @@ Part Layout::closeGroup(std::size_t opened, WrapMode mode, std::string_view sep,
   g.sepLen = static_cast<std::uint8_t>(sep.size());
   g.suffixText = suffix.data();
   g.suffixLen = static_cast<std::uint8_t>(suffix.size());
-  g.count = static_cast<std::uint32_t>(items.size());
+  g.count = items.size();
   Part group = Part::ref(PartKind::Group, withRun(g, items));
   pending_.resize(opened);
   return group;
@@ -91,8 +91,19 @@ Part Layout::streamedGroup(StreamedItems& items, std::size_t count, std::string_
   g.sepLen = static_cast<std::uint8_t>(sep.size());
   g.suffixText = suffix.data();
   g.suffixLen = static_cast<std::uint8_t>(suffix.size());
-  g.count = static_cast<std::uint32_t>(count);
+  g.count = count;
   g.streamed = &items;
+  return Part::ref(PartKind::Group, records_.make(g));
+}
+
+Part Layout::bytesGroup(const unsigned char* bytes, std::size_t count) {
+  Group g;
+  g.mode = WrapMode::line;
+  g.sepText = " ";
+  g.sepLen = 1;
+  g.suffixText = "";
+  g.count = count;
+  g.bytes = bytes;
   return Part::ref(PartKind::Group, records_.make(g));
 }
 

@@ -129,8 +129,7 @@ Part Renderer::items(Opts o, const reflect::Value& r) {
   Part group;
   if (r.type()->elem->kind == Kind::Uint8) {
     const auto* bytes = static_cast<const unsigned char*>(r.type()->data(r.type(), r.address()));
-    for (std::size_t i = 0; i < n; ++i) layout_.addItem(Layout::text(hexPair(bytes[i])));
-    group = layout_.closeGroup(opened, WrapMode::line, " ", "");
+    group = layout_.bytesGroup(bytes, n);
   } else {
     // Items are kept until they pass the streaming size; then they are begun again, streamed.
     const auto mark = layout_.mark();

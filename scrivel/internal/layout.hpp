@@ -127,18 +127,21 @@ struct StreamedItems {
   Width cf0 = 0, c0 = 0, c1 = 0;
 };
 
-// Its items follow it in the arena, unless `streamed` holds them. Separators and suffixes are
-// short literals.
+// Its items follow it in the arena, unless `streamed` holds them, or `bytes`: a line group of
+// the bytes as pairs of hexadecimal digits, whose lines, all but the last of one length, need no
+// list of breaks. Separators and suffixes are short literals.
 struct Group {
   WrapMode mode = WrapMode::block;
   std::uint8_t sepLen = 0;
   std::uint8_t suffixLen = 0;
-  std::uint32_t count = 0;
   std::uint32_t endsCount = 0;  // line-mode breaks, once decided
+  std::size_t count = 0;
   const char* sepText = nullptr;
   const char* suffixText = nullptr;
   std::uint32_t* lineEnds = nullptr;
   StreamedItems* streamed = nullptr;
+  const unsigned char* bytes = nullptr;
+  std::size_t bytesPerLine = 0;  // once decided
 
   std::string_view sep() const { return {sepText, sepLen}; }
   std::string_view suffix() const { return {suffixText, suffixLen}; }
@@ -239,6 +242,8 @@ class Layout {
   void addItem(Part item) { pending_.push_back(item); }
   // REQUIRES: `sep` and `suffix` outlive the layout and are shorter than 256 bytes.
   Part closeGroup(std::size_t opened, WrapMode mode, std::string_view sep, std::string_view suffix);
+  // The line group of `count` bytes at `bytes`, which outlive the group.
+  Part bytesGroup(const unsigned char* bytes, std::size_t count);
   // A block group of `count` items held by `items`, which outlives the group.
   Part streamedGroup(StreamedItems& items, std::size_t count, std::string_view sep,
                      std::string_view suffix);
