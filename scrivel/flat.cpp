@@ -60,29 +60,10 @@ Measured enclosedMeasure(const Measured& tn, const Measured& inner, Width t) {
 // Whether a key of type `t` rendered with `o` is a text or a string atom: a bool, number or
 // string shown without its type.
 bool keyIsText(const reflect::Type* t, Opts o) {
-  switch (t->kind) {
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::Int8:
-    case Kind::Int16:
-    case Kind::Int32:
-    case Kind::Int64:
-    case Kind::Uint:
-    case Kind::Uint8:
-    case Kind::Uint16:
-    case Kind::Uint32:
-    case Kind::Uint64:
-    case Kind::Uintptr:
-    case Kind::Float32:
-    case Kind::Float64:
-    case Kind::Complex64:
-    case Kind::Complex128:
-      return true;
-    case Kind::String:
-      return !withType(o);
-    default:
-      return false;
-  }
+  const Kind k = t->kind;
+  if (k == Kind::String) return !withType(o);
+  return k == Kind::Bool || reflect::isSignedInteger(k) || reflect::isUnsignedInteger(k) ||
+         reflect::isFloat(k) || reflect::isComplex(k);
 }
 
 }  // namespace

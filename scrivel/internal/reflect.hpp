@@ -1,4 +1,4 @@
-// Rendering of values and types into layout nodes.
+// Rendering of values and types into layout nodes, or straight to one-line text.
 //
 // `Renderer` holds the reference tracker of one top-level value (pending.hpp). A map, pointer
 // or list met again while it is being rendered renders as `r<id>`, and its own rendering then
@@ -35,8 +35,8 @@ inline bool isTracked(reflect::Kind kind) {
 std::string_view hexPair(unsigned char b);
 
 // Whether values of type `t` hold nothing that the reference tracker follows: no pointers,
-// lists, maps or interface values, nested within kMaxDepth levels. Their rendering takes no
-// reference ids and can never refer back to a value that holds them.
+// lists, maps or interface values at any depth. Their rendering takes no reference ids and can
+// never refer back to a value that holds them.
 bool holdsNoReferences(const reflect::Type* t);
 
 // The entries of a map in printing order, found by rendering every key in the map's own order:
@@ -55,7 +55,6 @@ struct MapOrder {
     void reserve(std::size_t n) { narrow_.reserve(n); }
     void push(std::size_t end);
     std::size_t operator[](std::size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
-    std::size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
 
    private:
     std::vector<std::uint32_t> narrow_;
@@ -68,6 +67,7 @@ struct MapOrder {
   }
   bool shownTexts = false;
 };
+
 class KeySink {
  public:
   // Renders the shown form of key `i`; false stops the ordering.
@@ -124,8 +124,8 @@ class Renderer {
   bool streamsItems(const reflect::Value& r) const;
   // Begins the rendering of `r` at the top as streamed items, which the layout keeps.
   Streamed& openItems(Opts o, const reflect::Value& r);
-  // The node of `r` around `group`, the group of `items`, marked as referenced when an item
-  // referred back to `r`.
+  // The node of `r` around `group`, the group of its streamed items, marked as referenced when
+  // an item referred back to `r`.
   Part closeItems(Opts o, const reflect::Value& r, Part group);
 
   // The node of the list, array or map `r` around `group`.
