@@ -8,8 +8,6 @@
 namespace scrivel::detail {
 namespace {
 
-Width ifZero(Width a, Width b) { return a != 0 ? a : b; }
-
 Width textLen(std::string_view s) { return static_cast<Width>(s.size()); }
 
 Lines lines(const Extents& e) { return {e.first, e.max, e.last}; }
@@ -184,49 +182,6 @@ Measured measured(Layout& layout, Part p) {
   }
 }
 
-void NodeMeasure::text(Width len) {
-  len_ += len;
-  w_ += len;
-  f_ += len;
-}
-
-void NodeMeasure::part(const Measured& m) {
-  len_ += m.len;
-  // A part spanning lines ends the current line with its first and starts one with its last.
-  auto add = [len = m.len](Lines& e, Width& w, const Lines& part) {
-    w += part.first;
-    if (len != part.first) {
-      e.max = std::max({e.max, w, part.max});
-      e.first = ifZero(e.first, w);
-      w = part.last;
-    }
-  };
-  add(wl_, w_, m.wrapLen);
-  add(fw_, f_, m.fullWrap);
-}
-
-void NodeMeasure::group(Width len, Width G, Width A) {
-  len_ += len;
-  // The text after a broken group starts a new line at the node's own indentation.
-  auto close = [](Lines& e, Width& w, Width groupWidth) {
-    e.first = ifZero(e.first, w);
-    e.max = std::max({e.max, w, groupWidth});
-    w = 0;
-  };
-  close(wl_, w_, G);
-  close(fw_, f_, A);
-}
-
-Measured NodeMeasure::done() const {
-  auto finish = [](Lines e, Width w) {
-    e.first = ifZero(e.first, w);
-    e.max = std::max(e.max, w);
-    e.last = w;
-    return e;
-  };
-  return {len_, finish(wl_, w_), finish(fw_, f_), false};
-}
-
 bool shouldBreak(const Measured& m, Width c0, Width c1) {
   if (m.len <= c0) return false;
   if (m.wrapLen.max >= m.len && m.fullWrap.max >= m.len) return false;
@@ -354,15 +309,6 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
 
 void addItem(ItemsMeasure& m, Layout& layout, Width t, const Group& g, std::size_t i, Part item) {
   addItem(m, t, g.sep(), g.suffix(), i, measured(layout, item));
-}
-
-void addItem(ItemsMeasure& m, Width t, std::string_view sep, std::string_view suffix, std::size_t i,
-             const Measured& e) {
-  Width itemG = e.len + t + textLen(suffix);
-  Width itemA = std::max(t + e.fullWrap.max, t + e.fullWrap.last + textLen(suffix));
-  m.len += i > 0 ? textLen(sep) + e.len : e.len;
-  m.unbroken = i > 0 ? std::max(m.unbroken, itemG) : itemG;
-  m.broken = i > 0 ? std::max(m.broken, itemA) : itemA;
 }
 
 void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Group& g) {

@@ -8,6 +8,7 @@
 // soon as the writer has failed.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "scrivel/internal/layout.hpp"
@@ -37,7 +38,11 @@ Measured measured(Layout& layout, Part p);
 // The extents of a node gathered part by part, in order.
 class NodeMeasure {
  public:
-  void text(Width len);
+  void text(Width len) {
+    len_ += len;
+    w_ += len;
+    f_ += len;
+  }
   void part(const Measured& m);
   // A group with items: `len` on one line, `G` its widest line broken with its items
   // unbroken, `A` with them broken as far as they can be.
@@ -52,6 +57,45 @@ class NodeMeasure {
 
 // Whether a node of measure `m` breaks with the budgets `c0` and `c1`.
 bool shouldBreak(const Measured& m, Width c0, Width c1);
+
+inline Width ifZero(Width a, Width b) { return a != 0 ? a : b; }
+
+inline void NodeMeasure::part(const Measured& m) {
+  len_ += m.len;
+  // A part spanning lines ends the current line with its first and starts one with its last.
+  auto add = [len = m.len](Lines& e, Width& w, const Lines& part) {
+    w += part.first;
+    if (len != part.first) {
+      e.max = std::max({e.max, w, part.max});
+      e.first = ifZero(e.first, w);
+      w = part.last;
+    }
+  };
+  add(wl_, w_, m.wrapLen);
+  add(fw_, f_, m.fullWrap);
+}
+
+inline void NodeMeasure::group(Width len, Width G, Width A) {
+  len_ += len;
+  // The text after a broken group starts a new line at the node's own indentation.
+  auto close = [](Lines& e, Width& w, Width groupWidth) {
+    e.first = ifZero(e.first, w);
+    e.max = std::max({e.max, w, groupWidth});
+    w = 0;
+  };
+  close(wl_, w_, G);
+  close(fw_, f_, A);
+}
+
+inline Measured NodeMeasure::done() const {
+  auto finish = [](Lines e, Width w) {
+    e.first = ifZero(e.first, w);
+    e.max = std::max(e.max, w);
+    e.last = w;
+    return e;
+  };
+  return {len_, finish(wl_, w_), finish(fw_, f_), false};
+}
 
 void nodeLen(Layout& layout, Width t, Part p);
 
@@ -68,8 +112,15 @@ void fprintWrapper(Layout& layout, Writer& w, long depth, bool wrap, const Group
 
 // Adds item `i` of the block group `g`, measured already, to `m`.
 void addItem(ItemsMeasure& m, Layout& layout, Width t, const Group& g, std::size_t i, Part item);
-void addItem(ItemsMeasure& m, Width t, std::string_view sep, std::string_view suffix, std::size_t i,
-             const Measured& item);
+inline void addItem(ItemsMeasure& m, Width t, std::string_view sep, std::string_view suffix,
+                    std::size_t i, const Measured& e) {
+  const auto sepLen = static_cast<Width>(sep.size()), suffixLen = static_cast<Width>(suffix.size());
+  Width itemG = e.len + t + suffixLen;
+  Width itemA = std::max(t + e.fullWrap.max, t + e.fullWrap.last + suffixLen);
+  m.len += i > 0 ? sepLen + e.len : e.len;
+  m.unbroken = i > 0 ? std::max(m.unbroken, itemG) : itemG;
+  m.broken = i > 0 ? std::max(m.broken, itemA) : itemA;
+}
 
 // Items of a streamed group longer than this on one line are measured and decided as trees.
 inline constexpr std::size_t kFlatMeasure = 1 << 12;
