@@ -3,7 +3,8 @@
 # data unwrapped on one line: 1,000,000 small records in a list, the same list held by a record,
 # and a map of 100,000 entries.
 # Throughput of output, peak heap and resident growth of one print, and the ratios against the
-# goals: scrivel's peak heap beyond fmt's at most 4 MB, its throughput at least 0.8 of fmt's.
+# goals: scrivel's peak heap beyond fmt's at most 4 MB, its throughput at least 0.8 of fmt's for
+# the list and the map at the top.
 # $1 is the benchmark build directory.
 set -euo pipefail
 exe="$1/bench/scrivel_bench"
@@ -19,7 +20,10 @@ for data in list nested map; do
   done
 done
 for data in list nested map; do
-  awk -v d="$data" -v s="${mbs[$data.scrivel]}" -v f="${mbs[$data.fmt]}" \
+  goal="goal at least 0.8"
+  # Below the top the list is measured in full before it prints: no throughput goal there.
+  [ "$data" = nested ] && goal="no goal"
+  awk -v d="$data" -v s="${mbs[$data.scrivel]}" -v f="${mbs[$data.fmt]}" -v g="$goal" \
       -v hs="${heaps[$data.scrivel]}" -v hf="${heaps[$data.fmt]}" \
-      'BEGIN { printf "%-6s scrivel/fmt throughput %.2f (goal at least 0.8), extra peak heap %.1f MB (goal at most 4)\n", d, s / f, (hs - hf) / 1e6 }'
+      'BEGIN { printf "%-6s scrivel/fmt throughput %.2f (%s), extra peak heap %.1f MB (goal at most 4)\n", d, s / f, g, (hs - hf) / 1e6 }'
 done

@@ -318,6 +318,10 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
   const bool decides = wrap && s.decided;
   const std::size_t cap =
       !decides ? SIZE_MAX : std::max<std::size_t>(kFlatMeasure, std::max<Width>(s.c0, 0));
+  // An item no longer than its soft budget is not broken whatever its measure: while the items
+  // are that short, each is first tried unmeasured within that room.
+  const std::size_t soft = static_cast<std::size_t>(std::max<Width>(s.c0, 0));
+  bool tryShort = decides && s.c0 >= 0;
   std::string text;
   Measured m;
   const Budgets budgets{s.c0, s.c1};
@@ -329,7 +333,13 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
       w.write(g.sep());
     }
     text.clear();
-    if (s.source->flat(i, text, cap, s.tab, decides ? &m : nullptr, decides ? &budgets : nullptr)) {
+    bool fits = tryShort && s.source->flat(i, text, soft, s.tab, nullptr, nullptr);
+    if (!fits) {
+      fits =
+          s.source->flat(i, text, cap, s.tab, decides ? &m : nullptr, decides ? &budgets : nullptr);
+      tryShort = tryShort && fits && text.size() <= soft;
+    }
+    if (fits) {
       w.write(text);
     } else {
       const auto mark = layout.mark();
