@@ -60,6 +60,23 @@ bool hasFieldNamed(std::span<const Field> options, std::string_view name) {
                      [&](const Field& f) { return f.name == name; });
 }
 
+// What `f` returns, or the error of an exception that escaped the program's code within it: a
+// std::exception's message on one line, "unknown exception" for anything else. The
+// malformed-tree stop passes on. Exit functions are called outside, so that one that throws is
+// not caught here.
+template <class F>
+auto guarded(F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const ProgrammingError&) {
+    throw;
+  } catch (const std::exception& ex) {
+    return errors::New(oneLine(ex.what()));
+  } catch (...) {
+    return errors::New("unknown exception");
+  }
+}
+
 // One run after the tree is prepared; each failure is reported here and ends the run.
 class Run {
  public:
@@ -68,10 +85,12 @@ class Run {
       : in_(in), out_(out), err_(err), exit_(exit), conf_(conf) {}
 
   void generate(const Cmd& tree, std::string_view format) {
-    errors::Error err =
-        format == "man" ? generateMan(out_, tree, conf_)
-                        : generateMarkdown(out_, tree, conf_,
-                                           markdownLevel(processVariable("quarnmarkdownlevel")));
+    errors::Error err = guarded([&] {
+      return format == "man"
+                 ? generateMan(out_, tree, conf_)
+                 : generateMarkdown(out_, tree, conf_,
+                                    markdownLevel(processVariable("quarnmarkdownlevel")));
+    });
     if (err) return fail(err.message());
     finish();
   }
@@ -91,7 +110,8 @@ class Run {
       return help(s);
     }
 
-    auto c = readConfig(s.cmd, cl, conf_);
+    // The program's own configuration sources may throw too.
+    auto c = guarded([&] { return readConfig(s.cmd, cl, conf_); });
     if (!c.ok()) {
       // The only message of the driver without a line end.
       err_ << "configuration error: " << c.error().message();
@@ -104,25 +124,19 @@ class Run {
 
  private:
   // The implementation's error result, a failed print, or an exception that escaped the
-  // program's code (the implementation, or a String method or reader while printing). The exit
-  // function is called outside, so that an exit function that throws is not caught here.
+  // program's code (the implementation, or a String method or reader while printing).
   errors::Error callAndPrint(const Cmd& cmd, const ConfigValues& c, const Env& e,
                              const CommandLine& cl) {
-    try {
+    return guarded([&]() -> errors::Error {
       auto results = apply(in_, out_, cmd, c, e, cl);
       if (!results.ok()) return results.error();
       return printOutput(out_, *results);
-    } catch (const ProgrammingError&) {
-      throw;
-    } catch (const std::exception& ex) {
-      return errors::New(oneLine(ex.what()));
-    } catch (...) {
-      return errors::New("unknown exception");
-    }
+    });
   }
 
   void help(const Selection& s) {
-    if (auto err = showHelp(out_, s.cmd, s.path, conf_)) return fail(err.message());
+    if (auto err = guarded([&] { return showHelp(out_, s.cmd, s.path, conf_); }))
+      return fail(err.message());
     finish();
   }
 

@@ -309,6 +309,17 @@ TEST(Driver, ErrorResultsAndExceptionsEndTheRun) {
 
   // A programming error stays one, wherever it is raised.
   EXPECT_THROW(run(Command("x", app::fails), {"prog", "tree"}), ProgrammingError);
+
+  // The program's own configuration source throwing, while the configuration is read and while
+  // help lists the files.
+  const Config throws{
+      .file = [](const Cmd&) -> quarn::file { throw std::runtime_error("no home\ndirectory"); }};
+  auto read = run(Command("x", app::fails), {"prog", "ok"}, throws);
+  EXPECT_EQ(read.err, "configuration error: no home directory");
+  EXPECT_EQ(read.status, std::optional(1));
+  auto help = run(Command("x", app::fails), {"prog", "help"}, throws);
+  EXPECT_EQ(help.err, "no home directory\n");
+  EXPECT_EQ(help.status, std::optional(1));
 }
 
 }  // namespace
