@@ -196,6 +196,12 @@ void MapOrder::Ends::push(std::size_t end) {
   wide_.push_back(end);
 }
 
+bool Renderer::keysHoldNoReferences(const reflect::Type* t) {
+  auto [at, added] = plainKeys_.try_emplace(t, false);
+  if (added) at->second = holdsNoReferences(t);
+  return at->second;
+}
+
 bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& shown) {
   const reflect::Type* t = r.type();
   const std::size_t n = r.len();
@@ -206,7 +212,7 @@ bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& s
     order.keys.push_back(k);
     order.values.push_back(v);
   });
-  const bool keysTakeIDs = !holdsNoReferences(t->key);
+  const bool keysTakeIDs = !keysHoldNoReferences(t->key);
   const bool sorted = !has(o, Opts::randomMaps);
   const Opts inner = o | Opts::skipTypes;
   m.shownTexts = sorted && !keysTakeIDs;

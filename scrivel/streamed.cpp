@@ -34,7 +34,7 @@ Renderer::Streamed::Streamed(Renderer& renderer, Opts o, const Value& r)
     struct Nothing final : KeySink {
       bool key(std::size_t, const Value&) override { return true; }
     } nothing;
-    const bool keysTakeIDs = !holdsNoReferences(r.type()->key);
+    const bool keysTakeIDs = !renderer.keysHoldNoReferences(r.type()->key);
     renderer.orderMap(o, r, map_, keysTakeIDs ? static_cast<KeySink&>(takeIDs) : nothing);
   }
   start_ = renderer.state();

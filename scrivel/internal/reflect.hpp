@@ -150,6 +150,8 @@ class Renderer {
   Part unsafePointer(Opts o, const reflect::Value& r);
   // Fills `m` for the map `r`, showing every key to `shown`; false when `shown` stopped.
   bool orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& shown);
+  // holdsNoReferences(t), kept for the next map of the type.
+  bool keysHoldNoReferences(const reflect::Type* t);
   // The reference id counter set to `to`; returns what it was.
   std::int64_t swapIDs(std::int64_t to) { return std::exchange(idCounter_, to); }
   // `inner` inside a block group of its own between `tn(` and `)`.
@@ -189,6 +191,7 @@ class Renderer {
   std::size_t flatLimit_ = 0;
   Width flatTab_ = 0;
   std::unordered_map<const reflect::Type*, TypeForm> typeForms_;
+  std::unordered_map<const reflect::Type*, bool> plainKeys_;
   Pending pending_;
   std::int64_t idCounter_ = 0;
   int depth_ = 0;
