@@ -18,7 +18,7 @@
 # $1 is the benchmark build directory.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-tool="$build/quarn/cmd/quarn/quarn"
+tool="$build/tool/quarn"
 tmp=$(mktemp -d)
 trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 if ! command -v go >/dev/null || [ ! -x "$tool" ]; then

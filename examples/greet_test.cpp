@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(Greet, RunsThroughTheDriver) {
     std::optional<int> status;
     std::vector<std::string> args{"/usr/bin/greet"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    quarn::detail::exec(
+    quarn::detail::drive(
         in, out, err, [&](int s) { status = s; }, greet::tree(), {}, c.env, args);
     EXPECT_EQ(out.str(), c.out) << c.what;
     EXPECT_EQ(err.str(), c.err) << c.what;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fuzz/split_input.hpp"
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 #include "quarn/quarn.hpp"
 
 namespace fuzzed {
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream err;
   std::istringstream in("a\nb\na\n");
   std::optional<int> status;
-  quarn::detail::exec(
+  quarn::detail::drive(
       in, out, err, [&](int s) { status = s; }, tree(), std::move(conf), std::move(env),
       std::move(args));
   if (status && *status != 1) std::abort();

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 #include "quarn/quarn.hpp"
 
 #ifdef __APPLE__
@@ -41,7 +41,7 @@ void execProcess(Cmd tree, Config conf, std::vector<std::string> args) {
   std::size_t count = 0;
   while (environ && environ[count]) ++count;
   std::vector<std::string> env(environ, environ + count);
-  exec(
+  drive(
       std::cin, std::cout, std::cerr, [](int status) { std::exit(status); }, std::move(tree),
       std::move(conf), std::move(env), std::move(args));
 }

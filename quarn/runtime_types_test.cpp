@@ -5,7 +5,7 @@
 #include <optional>
 #include <sstream>
 
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 #include "reflect/runtime.hpp"
 #include "scrivel/scrivel.hpp"
 
@@ -129,7 +129,7 @@ Outcome run(quarn::Cmd tree, std::vector<std::string> args) {
   std::ostringstream out, err;
   Outcome o;
   args.insert(args.begin(), "collect");
-  quarn::detail::exec(
+  quarn::detail::drive(
       in, out, err, [&](int status) { o.status = status; }, std::move(tree), {}, {},
       std::move(args));
   o.out = out.str();

@@ -5,7 +5,7 @@
 
 #include "go/bridge/handles.hpp"
 #include "lorekeep/lorekeep.hpp"
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 
 using namespace quarn::gobridge;
 
@@ -93,7 +93,7 @@ char* quarn_exec(const quarn_cmd* tree, const quarn_config* conf, const char* co
   if (tree == nullptr) fail("null command");
   return guarded([&]() -> char* {
     try {
-      quarn::detail::exec(
+      quarn::detail::drive(
           std::cin, std::cout, std::cerr,
           [](int status) {
             flushStreams();

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "lorekeep/lorekeep.hpp"
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 #include "quarn/help/help.hpp"
 
 namespace manapp {

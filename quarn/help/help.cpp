@@ -7,7 +7,7 @@
 
 #include "lorekeep/lorekeep.hpp"
 #include "quarn/config_source.hpp"
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 #include "quarn/fields.hpp"
 #include "quarn/help/document.hpp"
 #include "quarn/help/formathelp.hpp"

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "quarn/tools/internal/gomodules.hpp"
-#include "quarn/tools/internal/module.hpp"
-#include "quarn/tools/internal/testsupport.hpp"
-#include "quarn/tools/internal/workdir.hpp"
-#include "quarn/tools/tools.hpp"
+#include "tool/internal/gomodules.hpp"
+#include "tool/internal/module.hpp"
+#include "tool/internal/testsupport.hpp"
+#include "tool/internal/workdir.hpp"
+#include "tool/tools.hpp"
 
 namespace quarn::tools {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "quarn/tools/internal/testsupport.hpp"
-#include "quarn/tools/internal/workdir.hpp"
-#include "quarn/tools/tools.hpp"
+#include "tool/internal/testsupport.hpp"
+#include "tool/internal/workdir.hpp"
+#include "tool/tools.hpp"
 
 namespace quarn::tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "quarn/tools/internal/lock.hpp"
+#include "tool/internal/lock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

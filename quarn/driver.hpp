@@ -20,7 +20,7 @@
 
 namespace quarn::detail {
 
-void exec(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
+void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
           Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args);
 
 // The command selected by the leading arguments, its path of names (root first) and the

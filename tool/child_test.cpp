@@ -1,4 +1,4 @@
-#include "quarn/tools/internal/child.hpp"
+#include "tool/internal/child.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "quarn/tools/internal/testsupport.hpp"
+#include "tool/internal/testsupport.hpp"
 
 namespace quarn::tools::detail {
 namespace {

@@ -14,7 +14,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
-#include "quarn/tools/internal/system.hpp"
+#include "tool/internal/system.hpp"
 
 namespace quarn::tools::detail {
 

@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "quarn/tools/internal/child.hpp"
-#include "quarn/tools/internal/module.hpp"
-#include "quarn/tools/internal/testsupport.hpp"
+#include "tool/internal/child.hpp"
+#include "tool/internal/module.hpp"
+#include "tool/internal/testsupport.hpp"
 
 namespace quarn::tools {
 namespace {

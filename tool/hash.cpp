@@ -1,4 +1,4 @@
-#include "quarn/tools/internal/hash.hpp"
+#include "tool/internal/hash.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "quarn/tools/internal/testsupport.hpp"
+#include "tool/internal/testsupport.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

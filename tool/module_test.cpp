@@ -1,10 +1,10 @@
-#include "quarn/tools/internal/module.hpp"
+#include "tool/internal/module.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "quarn/tools/internal/hash.hpp"
-#include "quarn/tools/internal/testsupport.hpp"
+#include "tool/internal/hash.hpp"
+#include "tool/internal/testsupport.hpp"
 
 namespace quarn::tools::detail {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <sstream>
 
-#include "quarn/tools/internal/child.hpp"
-#include "quarn/tools/internal/testsupport.hpp"
+#include "tool/internal/child.hpp"
+#include "tool/internal/testsupport.hpp"
 
 namespace quarn::tools {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "errors/errors.hpp"
-#include "quarn/tools/internal/system.hpp"
+#include "tool/internal/system.hpp"
 
 namespace quarn::tools::detail {
 

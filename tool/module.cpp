@@ -1,4 +1,4 @@
-#include "quarn/tools/internal/module.hpp"
+#include "tool/internal/module.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "quarn/tools/internal/hash.hpp"
-#include "quarn/tools/internal/system.hpp"
+#include "tool/internal/hash.hpp"
+#include "tool/internal/system.hpp"
 
 #ifndef QUARN_MODULE_PATH
 #error "QUARN_MODULE_PATH must be defined by the build"

@@ -1,7 +1,7 @@
 // The quarn tool: a framework program whose commands run Go functions, generate registry
 // source and run programs as document generators.
 #include "quarn/quarn.hpp"
-#include "quarn/tools/tools.hpp"
+#include "tool/tools.hpp"
 
 int main(int argc, char** argv) {
   using namespace quarn;

@@ -1,5 +1,5 @@
 #include "lorekeep/generate/generate.hpp"
-#include "quarn/tools/tools.hpp"
+#include "tool/tools.hpp"
 
 namespace quarn::tools {
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "gosource/locate.hpp"
-#include "quarn/tools/internal/child.hpp"
-#include "quarn/tools/internal/gomodules.hpp"
-#include "quarn/tools/internal/lock.hpp"
-#include "quarn/tools/internal/module.hpp"
-#include "quarn/tools/internal/signals.hpp"
-#include "quarn/tools/internal/system.hpp"
-#include "quarn/tools/internal/workdir.hpp"
-#include "quarn/tools/tools.hpp"
+#include "tool/internal/child.hpp"
+#include "tool/internal/gomodules.hpp"
+#include "tool/internal/lock.hpp"
+#include "tool/internal/module.hpp"
+#include "tool/internal/signals.hpp"
+#include "tool/internal/system.hpp"
+#include "tool/internal/workdir.hpp"
+#include "tool/tools.hpp"
 
 namespace quarn::tools {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "quarn/tools/internal/testsupport.hpp"
+#include "tool/internal/testsupport.hpp"
 
 extern "C" char** environ;
 

@@ -1,5 +1,5 @@
 // The edits that point a function directory's go.mod at the framework's Go modules.
-#include "quarn/tools/internal/gomodules.hpp"
+#include "tool/internal/gomodules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "quarn/tools/internal/child.hpp"
-#include "quarn/tools/internal/signals.hpp"
-#include "quarn/tools/tools.hpp"
+#include "tool/internal/child.hpp"
+#include "tool/internal/signals.hpp"
+#include "tool/tools.hpp"
 
 namespace quarn::tools {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "lorekeep/lorekeep.hpp"
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 #include "quarn/help/help_test_texts.hpp"
 
 namespace helpdemo {
@@ -71,7 +71,7 @@ Outcome run(const Cmd& tree, const Config& conf, std::vector<std::string> args,
   std::istringstream in;
   std::ostringstream captured, err;
   Outcome outcome;
-  quarn::detail::exec(
+  quarn::detail::drive(
       in, out ? *out : captured, err, [&](int status) { outcome.status = status; }, tree, conf, {},
       std::move(args));
   outcome.out = captured.str();

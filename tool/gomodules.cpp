@@ -1,4 +1,4 @@
-#include "quarn/tools/internal/gomodules.hpp"
+#include "tool/internal/gomodules.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

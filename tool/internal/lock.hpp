@@ -6,7 +6,7 @@
 #include <string>
 
 #include "errors/errors.hpp"
-#include "quarn/tools/internal/system.hpp"
+#include "tool/internal/system.hpp"
 
 namespace quarn::tools::detail {
 

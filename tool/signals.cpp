@@ -1,4 +1,4 @@
-#include "quarn/tools/internal/signals.hpp"
+#include "tool/internal/signals.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

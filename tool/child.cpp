@@ -1,4 +1,4 @@
-#include "quarn/tools/internal/child.hpp"
+#include "tool/internal/child.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,8 +16,8 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "quarn/tools/internal/signals.hpp"
-#include "quarn/tools/internal/system.hpp"
+#include "tool/internal/signals.hpp"
+#include "tool/internal/system.hpp"
 
 extern "C" char** environ;
 

@@ -1,5 +1,5 @@
 // The driver: prepares the tree, selects the command and runs the stages in their fixed order.
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -165,7 +165,7 @@ class Run {
 
 }  // namespace
 
-void exec(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
+void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
           Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args) {
   cmd = insertHelp(std::move(cmd));
   cmd.name = programName(args.empty() ? std::string() : args.front());

@@ -1,4 +1,4 @@
-#include "quarn/exec.hpp"
+#include "quarn/driver.hpp"
 
 #include "quarn/help/help.hpp"
 
@@ -63,7 +63,7 @@ Outcome run(Cmd tree, std::vector<std::string> args, Config conf = {}) {
   std::istringstream in("input");
   std::ostringstream out, err;
   Outcome o;
-  exec(
+  drive(
       in, out, err, [&](int status) { o.status = status; }, std::move(tree), std::move(conf), {},
       std::move(args));
   o.out = out.str();
@@ -274,7 +274,7 @@ TEST(Driver, MalformedTreeStopsBeforeAnyInput) {
     std::ostringstream out, err;
     bool exited = false;
     try {
-      exec(in, out, err, [&](int) { exited = true; }, c.tree, c.conf, {"PROG_VERBOSE=1"},
+      drive(in, out, err, [&](int) { exited = true; }, c.tree, c.conf, {"PROG_VERBOSE=1"},
            {"/bin/prog", "--verbose"});
       ADD_FAILURE() << "no stop for " << c.message;
     } catch (const ProgrammingError& e) {

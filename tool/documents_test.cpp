@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "quarn/tools/internal/testsupport.hpp"
-#include "quarn/tools/tools.hpp"
+#include "tool/internal/testsupport.hpp"
+#include "tool/tools.hpp"
 
 namespace quarn::tools {
 namespace {
