@@ -166,7 +166,7 @@ class Run {
 }  // namespace
 
 void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
-          Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args) {
+           Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args) {
   cmd = insertHelp(std::move(cmd));
   cmd.name = programName(args.empty() ? std::string() : args.front());
   if (auto invalid = validateCommand(cmd, conf)) throw ProgrammingError(invalid.message());

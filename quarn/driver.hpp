@@ -21,7 +21,7 @@
 namespace quarn::detail {
 
 void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
-          Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args);
+           Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args);
 
 // The command selected by the leading arguments, its path of names (root first) and the
 // arguments left for the command-line reader.

@@ -275,7 +275,7 @@ TEST(Driver, MalformedTreeStopsBeforeAnyInput) {
     bool exited = false;
     try {
       drive(in, out, err, [&](int) { exited = true; }, c.tree, c.conf, {"PROG_VERBOSE=1"},
-           {"/bin/prog", "--verbose"});
+            {"/bin/prog", "--verbose"});
       ADD_FAILURE() << "no stop for " << c.message;
     } catch (const ProgrammingError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
