@@ -118,7 +118,7 @@ class Run {
       return exit_(1);
     }
     if (auto err = validateInput(s.cmd, conf_, *c, e, cl)) return failWithHint(err.message(), s);
-    if (auto err = callAndPrint(s.cmd, *c, e, cl)) return fail(err.message());
+    if (auto err = callAndPrint(s.cmd, *c, e, cl)) return failWith(err);
     finish();
   }
 
@@ -148,6 +148,12 @@ class Run {
   void fail(const std::string& message) {
     err_ << message << '\n';
     exit_(1);
+  }
+
+  // An implementation's failure: its message, unless it has none, and its exit status.
+  void failWith(const errors::Error& err) {
+    if (!err.message().empty()) err_ << err.message() << '\n';
+    exit_(ExitStatusOf(err).value_or(1));
   }
 
   void failWithHint(const std::string& message, const Selection& s) {

@@ -46,6 +46,11 @@ struct Fragile {
 };
 Fragile fragile() { return {}; }
 
+// A program passing on a child's status: silent when the child has said it all.
+errors::Error passOn(int status, std::string message) {
+  return quarn::ExitStatus(status, std::move(message));
+}
+
 }  // namespace app
 
 namespace {
@@ -291,20 +296,25 @@ TEST(Driver, ErrorResultsAndExceptionsEndTheRun) {
     Cmd tree;
     std::vector<std::string> args;
     std::string out, err;
+    std::optional<int> status = 1;
   };
   const Case cases[] = {
-      {Command("x", app::evens), {"prog", "3"}, "[]int{0, 2, 4}\n", ""},
+      {Command("x", app::evens), {"prog", "3"}, "[]int{0, 2, 4}\n", "", std::nullopt},
       {Command("x", app::evens), {"prog", "-1"}, "", "negative count\n"},
-      {Command("x", app::fails), {"prog", "ok"}, "fine\n", ""},
+      {Command("x", app::fails), {"prog", "ok"}, "fine\n", "", std::nullopt},
       {Command("x", app::fails), {"prog", "std"}, "", "disk on fire second line\n"},
       {Command("x", app::fails), {"prog", "other"}, "", "unknown exception\n"},
       {Command("x", app::fragile), {"prog"}, "", "no text\n"},
+      {Command("x", app::passOn), {"prog", "3", ""}, "", "", 3},
+      {Command("x", app::passOn), {"prog", "255", "signal: killed"}, "", "signal: killed\n", 255},
+      {Command("x", app::passOn), {"prog", "256", "out of range"}, "", "out of range\n", 1},
+      {Command("x", app::passOn), {"prog", "0", ""}, "", "", 1},
   };
   for (const auto& c : cases) {
     auto o = run(c.tree, c.args);
-    EXPECT_EQ(o.out, c.out) << c.args.back();
-    EXPECT_EQ(o.err, c.err) << c.args.back();
-    EXPECT_EQ(o.status, c.err.empty() ? std::nullopt : std::optional(1)) << c.args.back();
+    EXPECT_EQ(o.out, c.out) << c.args[1];
+    EXPECT_EQ(o.err, c.err) << c.args[1];
+    EXPECT_EQ(o.status, c.status) << c.args[1];
   }
 
   // A programming error stays one, wherever it is raised.

@@ -32,6 +32,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -151,6 +152,13 @@ Cmd MaxPositional(Cmd cmd, int max);
 // `pairs` is a flat list: long name, short form, repeated.
 Cmd ShortForms(Cmd cmd, std::vector<std::string> pairs);
 Cmd Describe(Cmd cmd, std::string description);
+
+// An implementation's error that ends the run with exit status `status` instead of 1, showing
+// `message` on standard error, or nothing when it is empty: for a program that passes on the
+// status of a child that has already said what went wrong. A status outside 1 to 255 gives 1.
+errors::Error ExitStatus(int status, std::string message = {});
+// The status an `ExitStatus` error carries; empty for every other error.
+std::optional<int> ExitStatusOf(const errors::Error& err);
 
 Config MergeConfigList(std::vector<Config> conf);
 template <class... C>

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "quarn/quarn.hpp"
 #include "tool/internal/signals.hpp"
 #include "tool/internal/system.hpp"
 
@@ -207,7 +208,9 @@ class Child {
 errors::Error exitError(int status) {
   if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 0) return {};
-    return errors::New("exit status " + std::to_string(WEXITSTATUS(status)));
+    // The status rides along, so a caller can end the tool with the child's own.
+    int code = WEXITSTATUS(status);
+    return quarn::ExitStatus(code, "exit status " + std::to_string(code));
   }
   // waitpid without WUNTRACED reports only ended children: not exited means killed.
   return errors::New("signal: " + signalName(WTERMSIG(status)));

@@ -69,20 +69,6 @@ bool replacedBy(const gosource::ModFile& file, std::string_view path, const std:
   return found;
 }
 
-bool isMajorVersion(std::string_view element) {
-  return element.size() > 1 && element[0] == 'v' &&
-         element.find_first_not_of("0123456789", 1) == std::string_view::npos;
-}
-
-std::string programName(std::string_view modulePath) {
-  auto slash = modulePath.rfind('/');
-  auto last = modulePath.substr(slash == std::string_view::npos ? 0 : slash + 1);
-  if (slash != std::string_view::npos && isMajorVersion(last)) {
-    return programName(modulePath.substr(0, slash));
-  }
-  return std::string(last);
-}
-
 }  // namespace
 
 std::string goModulesRoot() {
@@ -96,7 +82,7 @@ std::string goModulesRoot() {
 }
 
 errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view originalDir,
-                                      std::string_view root) {
+                                      std::string_view root, std::string_view renameTo) {
   auto file = gosource::ParseGoMod((fs::path(originalDir) / "go.mod").string(), gomod);
   if (!file.ok()) return file.error();
   ModulePlan plan;
@@ -113,12 +99,20 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
     auto dir = (fs::path(root) / m.dir).string();
     if (!replacedBy(*file, m.path, dir)) plan.edits.push_back(replaceArg(m.path, "", dir, ""));
   }
-  std::string version = "v0.0.0";
-  for (const auto& r : file->require) {
-    if (r.path == QUARN_MODULE_PATH) version = r.version;
+  for (const auto& m : modules) {
+    std::string version = "v0.0.0";
+    for (const auto& r : file->require) {
+      if (r.path == m.path) version = r.version;
+    }
+    plan.frameworkGet.push_back(std::string(m.path) + "@" + version);
   }
-  plan.frameworkGet = std::string(QUARN_MODULE_PATH) + "@" + version;
-  plan.programName = programName(file->module);
+  if (!renameTo.empty() && !file->module.empty() && file->module != renameTo) {
+    plan.userModule = file->module;
+    std::string dir(originalDir);
+    plan.edits.push_back("-module=" + std::string(renameTo));
+    plan.edits.push_back("-require=" + file->module + "@v0.0.0");
+    plan.edits.push_back(replaceArg(file->module, "", dir, ""));
+  }
   return plan;
 }
 

@@ -46,15 +46,35 @@ TEST(ModuleEditsTest, MendsRelativeDirectoriesAndPointsAtTheModules) {
 
 TEST(ModuleEditsTest, FrameworkIsFetchedAtAnExactVersion) {
   struct Case {
-    std::string gomod, get;
+    std::string gomod;
+    Texts get;
   } cases[] = {
-      {"module m\n", fw + "@v0.0.0"},
-      {"module m\nrequire (\n\tx.org/a v1.0.0\n\t" + fw + " v1.4.2\n)\n", fw + "@v1.4.2"},
+      {"module m\n", {fw + "@v0.0.0", lk + "@v0.0.0"}},
+      {"module m\nrequire (\n\tx.org/a v1.0.0\n\t" + fw + " v1.4.2\n)\n",
+       {fw + "@v1.4.2", lk + "@v0.0.0"}},
   };
   for (const auto& c : cases) {
     auto plan = planModule(c.gomod, "/home/u", "/r");
     ASSERT_TRUE(plan.ok()) << plan.error().message();
     EXPECT_EQ(plan->frameworkGet, c.get) << c.gomod;
+  }
+}
+
+// The user's module is copied in under another name and required from its own directory, so
+// its packages are built from their sources and not looked up elsewhere.
+TEST(ModuleEditsTest, UserModuleBecomesARequirementOfItsDirectory) {
+  auto plan = planModule("module example.com/gen\nrequire x.org/a v1.0.0\n", "/home/u", "/r", "H");
+  ASSERT_TRUE(plan.ok()) << plan.error().message();
+  EXPECT_EQ(plan->userModule, "example.com/gen");
+  EXPECT_EQ(plan->edits, (Texts{pointFw, pointLk, "-module=H", "-require=example.com/gen@v0.0.0",
+                                "-replace=example.com/gen=/home/u"}));
+
+  // The tool's own module, or one already renamed, stays as it is.
+  for (std::string gomod : {"module H\n", "module m\n"}) {
+    auto own = planModule(gomod, "/home/u", "/r", gomod == "module H\n" ? "H" : "");
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(own->userModule, "") << gomod;
+    EXPECT_EQ(own->edits, (Texts{pointFw, pointLk})) << gomod;
   }
 }
 

@@ -24,22 +24,25 @@ struct ModulePlan {
   // replacement made absolute against the original directory, then one replacement per module
   // path for every version. Empty when the file needs none of these.
   std::vector<std::string> edits;
-  // What "go get" fetches for the framework: its module path at the version the file already
-  // requires, else at v0.0.0. Replaced by a directory, every version is the same code; an exact
-  // version keeps go get from asking a module proxy for the latest one (which fails offline),
-  // and the required one keeps it from downgrading modules that need it.
-  std::string frameworkGet;
-  // The name go run would give the module's program: the module path's last element, or the
-  // one before a major-version element such as v2. The driver names the program's root
-  // command after it.
-  std::string programName;
+  // What "go get" fetches for the framework and the registry (the generated registry file
+  // imports it): each module path at the version the file already requires, else at v0.0.0.
+  // Replaced by a directory, every version is the same code; an exact version keeps go get from
+  // asking a module proxy for the latest one (which fails offline), and the required one keeps
+  // it from downgrading modules that need it.
+  std::vector<std::string> frameworkGet;
+  // The user's module the file was copied from, now a requirement served from its own
+  // directory; empty for a module of the tool's own making.
+  std::string userModule;
 };
 
 // The plan for the module file with content `gomod`, copied from the directory `originalDir`,
-// with the Go modules under `root`. Fails when `gomod` cannot be parsed, naming the original
-// file.
+// with the Go modules under `root`. When `renameTo` is not empty the file is the user's and
+// becomes the module `renameTo` that requires the user's module from `originalDir`, so the
+// user's packages resolve from their sources, offline, instead of from a module of the same
+// name without them. Fails when `gomod` cannot be parsed, naming the original file.
 [[nodiscard]] errors::Result<ModulePlan> planModule(std::string_view gomod,
                                                     std::string_view originalDir,
-                                                    std::string_view root);
+                                                    std::string_view root,
+                                                    std::string_view renameTo = {});
 
 }  // namespace quarn::tools::detail

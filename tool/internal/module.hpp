@@ -14,15 +14,18 @@ namespace quarn::tools::detail {
 std::string_view frameworkModulePath();
 
 struct FunctionName {
-  std::string pkg;         // import path; empty for a function of the main package
-  std::string expression;  // what the main file calls, qualified by the package name
+  std::string pkg;     // import path; empty for a function of the main package
+  std::string member;  // the function, or type and method, within the package: Sum, Buffer.Len
+  // What the main file calls unless the package's sources tell better: the member qualified by
+  // `packageAlias`, or alone without a package.
+  std::string expression;
 };
 
-// Splits "some/lib/mathx.Sum" into "some/lib/mathx" and "mathx.Sum". Fails with "function cannot
-// be identified" unless the text is an import path of valid elements, a "/" and dot-separated
-// ASCII Go identifiers (or those identifiers alone), and for a text whose last element has no
-// dot but which has more than one element before it. Whatever passes is safe to paste into Go
-// source.
+// Splits "some/lib/mathx.Sum" into "some/lib/mathx", "Sum" and "target.Sum". Fails with "function
+// cannot be identified" unless the text is an import path of valid elements, a "/" and
+// dot-separated ASCII Go identifiers (or those identifiers alone), and for a text whose last
+// element has no dot but which has more than one element before it. Whatever passes is safe to
+// paste into Go source.
 errors::Result<FunctionName> splitFunction(std::string_view function);
 
 // Whether `importPath` names a standard-library package: the go command tells them by a first
@@ -45,10 +48,17 @@ std::optional<std::string> findGomod(std::string_view wd);
 // copy is complete: readers see the old file or the new one, never a part.
 [[nodiscard]] errors::Error copyFile(const std::string& dst, const std::string& src);
 
-// Writes the main file that hands `expression` to the framework; `pkg` is imported unless
-// empty. The file ends with the closing brace, without a line end, and is put in place in one
-// step as `copyFile` does.
+// Writes `content` to `path` in one step, as `copyFile` does.
+[[nodiscard]] errors::Error writeFile(const std::string& path, std::string_view content);
+
+// The name under which the main file imports the function's package, so that a package whose
+// name differs from its last path element (a major-version suffix, say) needs no guessing.
+inline constexpr std::string_view packageAlias = "target";
+
+// Writes the main file that hands `expression` to the framework as the program the user knows
+// as `usage`; `pkg` is imported as `packageAlias` unless empty. The file is gofmt-clean and put
+// in place in one step as `copyFile` does.
 [[nodiscard]] errors::Error printFile(const std::string& fn, std::string_view pkg,
-                                      std::string_view expression);
+                                      std::string_view expression, std::string_view usage);
 
 }  // namespace quarn::tools::detail

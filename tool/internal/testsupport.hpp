@@ -73,8 +73,8 @@ struct GoCall {
 // A shell script named go in its own directory, put first on PATH while the object lives. Each
 // call is recorded. By default it succeeds silently, "go mod init M" writes a go.mod file as
 // the real command does, "go mod edit -replace=..." appends the replace directives, and
-// "go build -o P" writes a program P whose runs are recorded as "go run DIR ARGS..." calls; `answer`
-// makes every call whose first argument is `subcommand`
+// "go build -o P" writes a program P whose runs are recorded as "go run DIR ARGS..." calls;
+// `answer` makes every call whose first argument is `subcommand`
 // ("mod", "get", "run") print `out` and `err` and exit with `status`.
 class FakeGo {
  public:
