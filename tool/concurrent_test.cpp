@@ -41,7 +41,7 @@ get)
   mv go.mod.$$ go.mod ;;
 build)
   grep -q '^module ' go.mod || fail "no module declaration in go.mod"
-  for f in *.go; do [ "$(tail -c 1 "$f")" = "}" ] || fail "$f: unexpected EOF"; done
+  for f in *.go; do [ "$(tr -d '\n' < "$f" | tail -c 1)" = "}" ] || fail "$f: unexpected EOF"; done
   mkdir -p "$(dirname "$3")"
   printf '#!/bin/sh\necho ran\n' > "$3.$$"
   chmod +x "$3.$$"
