@@ -50,6 +50,23 @@ func Scale(o Options, xs ...int) ([]string, error) {
 func Boom() { panic("boom") }
 )";
 
+// A package of the working directory's own module.
+const char* const local = R"(package local
+
+import "os"
+
+func Max(a, b int) int {
+	if a > b {
+		return a
+	}
+	return b
+}
+
+func Quit(code int) { os.Exit(code) }
+
+func Pick[T any](v T) T { return v }
+)";
+
 const char* const shout = R"(package shout
 
 import "strings"
@@ -178,6 +195,7 @@ class RealGoTest : public ::testing::Test {
                   " => " + (modules / "quarn").string() + "\n\nreplace " + registry + " => " +
                   (modules / "lorekeep").string() + "\n");
     writeFile(app() / "greet" / "greet.go", greet);
+    writeFile(app() / "local" / "local.go", local);
     writeFile(app() / "cmd" / "documented" / "main.go",
               replaceAll(documented, "FRAMEWORK", framework));
     writeFile(app() / "cmd" / "broken" / "main.go",
@@ -249,8 +267,8 @@ TEST_F(RealGoTest, RunsFunctions) {
        {"strconv.Atoi", "x"},
        "",
        "",
-       // The run function's message, then the tool's report of its status.
-       "strconv.Atoi: parsing \"x\": invalid syntax\nexit status 1\n",
+       // The run function's message alone: the tool passes on its status and adds nothing.
+       "strconv.Atoi: parsing \"x\": invalid syntax\n",
        "exit status 1"},
       {"reader and writer parameters", tmp.path() / "outside", {"io.Copy"}, "abc", "abc3\n"},
       {"required module, record options",
@@ -258,7 +276,7 @@ TEST_F(RealGoTest, RunsFunctions) {
        {"lib.test/mathx.Scale", "--", "--factor", "3", "--label", "x", "1", "2"},
        "",
        "[]string{\"x3\", \"x6\"}\n"},
-      // The run function is named after the main module of its directory, the copied app.
+      // The run function's variables are named after it.
       {"options from the environment",
        app(),
        {"lib.test/mathx.Scale", "2"},
@@ -266,7 +284,7 @@ TEST_F(RealGoTest, RunsFunctions) {
        "[]string{\"4\"}\n",
        "",
        "",
-       {"APP_FACTOR=2"}},
+       {"MATHX_SCALE_FACTOR=2"}},
       {"relative replacement of the working directory's module",
        app() / "sub",
        {"lib.test/shout.Shout", "hi"},
@@ -287,15 +305,76 @@ TEST_F(RealGoTest, RunsFunctions) {
   }
 }
 
+// What the runner itself decides: which function is meant, where it runs, how it ends.
+TEST_F(RealGoTest, RunnerFindsRunsAndEnds) {
+  const auto outside = tmp.path() / "outside";
+  struct Case {
+    const char* name;
+    fs::path dir;
+    Texts args;
+    std::string out, err;
+    std::string status;  // the tool process's failure, empty for success
+  } cases[] = {
+      // A package of the module one is in, offline: it is served from its own directory.
+      {"own module", app() / "sub", {"fixture.test/app/local.Max", "--", "1", "2"}, "2\n", ""},
+      {"own module's exit status",
+       app(),
+       {"fixture.test/app/local.Quit", "--", "3"},
+       "",
+       "",
+       "exit status 3"},
+      {"generic function",
+       app(),
+       {"fixture.test/app/local.Pick", "x"},
+       "",
+       "fixture.test/app/local.Pick is generic: a function needs its type arguments before it can "
+       "run\n",
+       "exit status 1"},
+      {"misspelt function",
+       outside,
+       {"strings.ToUpperr", "x"},
+       "",
+       "strings has no function ToUpperr; did you mean ToUpper?\n",
+       "exit status 1"},
+      {"where the user is", outside, {"os.Getwd"}, outside.string() + "\n", ""},
+      {"method of a pointer receiver", outside, {"bytes.Buffer.Len"}, "0\n", ""},
+      {"method of a value receiver",
+       outside,
+       {"time.Duration.String", "--", "90000000000"},
+       "1m30s\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    auto r = tool(c.dir, c.args, "", {"GOPROXY=off"});
+    EXPECT_EQ(r.error.message(), c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+}
+
+// Help is the function's documentation, under the name the user typed.
+TEST_F(RealGoTest, HelpIsTheFunctionsDocumentation) {
+  auto help = tool(tmp.path() / "outside", {"strings.Repeat", "help"});
+  EXPECT_FALSE(help.error) << help.err;
+  for (const char* text :
+       {"quarn exec strings.Repeat [options ...] s count",
+        "func Repeat(s string, count int) string", "Repeat returns a new string"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+  }
+  auto wrong = tool(tmp.path() / "outside", {"strings.Repeat", "--", "--times", "3"});
+  EXPECT_NE(wrong.err.find("quarn exec strings.Repeat help"), std::string::npos) << wrong.err;
+}
+
 TEST_F(RealGoTest, HelpAndPanicsAreTheFrameworksAndGos) {
   auto help = tool(tmp.path() / "outside", {"strings.ToUpper", "help"});
   EXPECT_FALSE(help.error) << help.err;
   EXPECT_NE(help.out.find("\nSynopsis\n"), std::string::npos) << help.out;
   auto panicked = tool(app(), {"lib.test/mathx.Boom"});
-  EXPECT_EQ(panicked.error.message(), "exit status 1");
+  // Go's own status for a panic, and nothing after its report.
+  EXPECT_EQ(panicked.error.message(), "exit status 2");
   EXPECT_TRUE(panicked.err.starts_with("panic: boom\n\ngoroutine ")) << panicked.err;
   EXPECT_NE(panicked.err.find("lib.test/mathx.Boom"), std::string::npos) << panicked.err;
-  EXPECT_TRUE(panicked.err.ends_with("\nexit status 2\n")) << panicked.err;
+  EXPECT_EQ(panicked.err.find("exit status"), std::string::npos) << panicked.err;
 }
 
 TEST_F(RealGoTest, RegistryFileDocumentsAGoProgram) {
