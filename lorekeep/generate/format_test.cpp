@@ -89,7 +89,7 @@ TEST(FormatTest, RefusesPackageNamesThatAreNoIdentifiers) {
     std::ostringstream out;
     auto err = format(out, c.name, {{"k", "v"}});
     EXPECT_EQ(err.message(), c.message) << c.name;
-    if (!c.message.empty()) EXPECT_EQ(out.str(), "") << c.name;
+    EXPECT_EQ(out.str().empty(), !c.message.empty()) << c.name;  // nothing written when refused
   }
 }
 
