@@ -5,6 +5,8 @@
 // file written by the tool; the document commands. Skipped where no go command is installed.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tool/internal/child.hpp"
@@ -75,8 +77,7 @@ func Shout(s string) string { return strings.ToUpper(s) + "!" }
 )";
 
 // A documented package and a hand-written framework program with a tree that runs its
-// function; the documentation comes from a registry file the test writes with the tool. The
-// registry is keyed by import paths, so documented functions live outside package main.
+// function; the documentation comes from a registry file the test writes with the tool.
 const char* const greet = R"(package greet
 
 import (
@@ -108,6 +109,35 @@ import (
 
 func main() {
 	quarn.Exec(quarn.Command("", nil, quarn.Default(quarn.Command("greet", greet.Greet))))
+}
+)";
+
+// A program documented in its own main package, whose registry file sits beside it.
+const char* const hello = R"(package main
+
+import (
+	"fmt"
+	"io"
+
+	"FRAMEWORK"
+)
+
+// Options of Hello.
+type Options struct {
+	// Loud ends the greeting with an exclamation mark.
+	Loud bool
+}
+
+// Hello says hello to someone.
+func Hello(o Options, out io.Writer, who string) {
+	if o.Loud {
+		who += "!"
+	}
+	fmt.Fprintln(out, "hello", who)
+}
+
+func main() {
+	quarn.Exec(quarn.Command("", nil, quarn.Default(quarn.Command("hello", Hello))))
 }
 )";
 
@@ -198,6 +228,7 @@ class RealGoTest : public ::testing::Test {
     writeFile(app() / "local" / "local.go", local);
     writeFile(app() / "cmd" / "documented" / "main.go",
               replaceAll(documented, "FRAMEWORK", framework));
+    writeFile(app() / "cmd" / "hello" / "main.go", replaceAll(hello, "FRAMEWORK", framework));
     writeFile(app() / "cmd" / "broken" / "main.go",
               "package main\n\nfunc main() { undefined() }\n");
     fs::create_directories(app() / "sub");
@@ -389,6 +420,44 @@ TEST_F(RealGoTest, RegistryFileDocumentsAGoProgram) {
   }
   auto greeted =
       run("env", {"-C", app().string(), "go", "run", "./cmd/documented", "--shout", "ann"}, env_);
+  EXPECT_FALSE(greeted.error) << greeted.err;
+  EXPECT_EQ(greeted.out, "hello ann!\n");
+}
+
+// The registry written by redirecting the tool's output into the program's own directory: the
+// shell creates the file before the tool reads the package, and later runs find the file of the
+// run before.
+TEST_F(RealGoTest, RegistryFileDocumentsTheMainPackageItSits) {
+  Texts redirected = {"-C",
+                      app().string(),
+                      "sh",
+                      "-c",
+                      "\"$0\" lorekeep main fixture.test/app/cmd/hello > cmd/hello/registry.go",
+                      QUARN_TOOL};
+  std::string first;
+  for (int round = 1; round <= 2; ++round) {
+    auto written = run("env", redirected, env_);
+    ASSERT_FALSE(written.error) << round << ": " << written.err;
+    std::ifstream in(app() / "cmd" / "hello" / "registry.go");
+    const std::string registryFile((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(registryFile.find("\tlorekeep.Register(\"main.Hello\", "), std::string::npos)
+        << round << ":\n"
+        << registryFile;
+    if (round == 1) first = registryFile;
+    EXPECT_EQ(registryFile, first) << round;
+
+    auto help =
+        run("env", {"-C", app().string(), "go", "run", "./cmd/hello", "hello", "help"}, env_);
+    ASSERT_FALSE(help.error) << round << ": " << help.err;
+    for (const char* shown :
+         {"Hello says hello to someone.", "Loud ends the greeting with an exclamation mark.",
+          "hello hello [options ...] who\n"}) {
+      EXPECT_NE(help.out.find(shown), std::string::npos) << round << ": " << shown << "\n"
+                                                         << help.out;
+    }
+  }
+  auto greeted =
+      run("env", {"-C", app().string(), "go", "run", "./cmd/hello", "--loud", "ann"}, env_);
   EXPECT_FALSE(greeted.error) << greeted.err;
   EXPECT_EQ(greeted.out, "hello ann!\n");
 }

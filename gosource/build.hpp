@@ -78,4 +78,10 @@ struct FileSelection {
 // skip reading files that cannot be selected.
 bool IsCandidateFileName(std::string_view filename);
 
+// Whether a Go source file says that a program wrote it: a comment before the package clause
+// holds a line that is exactly "// Code generated <anything> DO NOT EDIT." (carriage returns
+// aside, as Go drops them from comments). Such files are built like any other; tools that read
+// sources for what people wrote leave them out.
+bool IsGenerated(std::string_view content);
+
 }  // namespace gosource

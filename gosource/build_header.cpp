@@ -171,3 +171,38 @@ errors::Result<HeaderScan> ScanHeader(std::string_view filename, std::string_vie
 }
 
 }  // namespace gosource::detail
+
+namespace gosource {
+namespace {
+
+bool isGeneratedLine(std::string_view line) {
+  constexpr std::string_view prefix = "// Code generated ", suffix = " DO NOT EDIT.";
+  std::string withoutCR;
+  if (line.find('\r') != std::string_view::npos) {
+    withoutCR = line;
+    std::erase(withoutCR, '\r');
+    line = withoutCR;
+  }
+  return line.size() >= prefix.size() + suffix.size() && line.starts_with(prefix) &&
+         line.ends_with(suffix);
+}
+
+}  // namespace
+
+bool IsGenerated(std::string_view content) {
+  Lexer lexer("", content);
+  for (Token token = lexer.next(); token.kind == Tok::Comment || token.kind == Tok::Semicolon;
+       token = lexer.next()) {
+    if (token.kind == Tok::Semicolon) continue;
+    // A block comment counts line by line, as a line comment inside it would.
+    for (std::string_view rest = token.text; !rest.empty();) {
+      size_t nl = rest.find('\n');
+      std::string_view line = rest.substr(0, nl);
+      if (isGeneratedLine(line)) return true;
+      rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    }
+  }
+  return false;
+}
+
+}  // namespace gosource

@@ -118,6 +118,11 @@ void lift(std::vector<Item>& to, const std::vector<Item>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 
+// What the entries of `pkg`, found at `importPath`, are keyed by.
+std::string keyPath(const gosource::Package& pkg, const std::string& importPath) {
+  return pkg.name == "main" ? "main" : importPath;
+}
+
 }  // namespace
 
 gosource::DocPackage docView(const gosource::Package& pkg, const std::string& importPath) {
@@ -188,14 +193,15 @@ errors::Result<DocMap> takeDocs(const ParsedPackages& parsed,
     auto found = parsed.find(importPath);
     if (found == parsed.end()) continue;
     for (const gosource::Package& pkg : found->second) {
-      DocPackage view = docView(pkg, importPath);
+      const std::string keyed = keyPath(pkg, importPath);
+      DocPackage view = docView(pkg, keyed);
       if (path == importPath) {
         merge(out, packageDocs(view));
         continue;
       }
       auto value = symbolDocs(view, path);
       if (!value) return errors::New("symbol not found: " + path);
-      out[path] = std::move(*value);
+      out[keyed == importPath ? path : symbolPath(keyed, {symbol})] = std::move(*value);
     }
   }
   return out;

@@ -8,6 +8,11 @@
 //
 // Every name of the package counts, unexported ones included; constants, variables and
 // functions that the documentation view associates with a type are registered at package level.
+//
+// A package named main stands for its import path as "main": Go names the functions and types
+// of a program's main package that way at run time, whatever its module path, and the help
+// looks entries up by those names. So the main packages of two programs share keys; a program
+// compiles the registry of its own.
 #pragma once
 
 #include <map>

@@ -131,7 +131,54 @@ void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+bool isLetter(utf8proc_int32_t r) {
+  if (r == '_') return true;
+  switch (utf8proc_category(r)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isIdentifier(std::string_view name) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(name.data());
+  for (size_t i = 0; i < name.size();) {
+    utf8proc_int32_t r;
+    utf8proc_ssize_t n =
+        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(name.size() - i), &r);
+    if (n <= 0) return false;
+    if (!isLetter(r) && (i == 0 || utf8proc_category(r) != UTF8PROC_CATEGORY_ND)) return false;
+    i += static_cast<size_t>(n);
+  }
+  return !name.empty();
+}
+
+bool isKeyword(std::string_view name) {
+  static constexpr std::string_view kKeywords[] = {
+      "break",  "case",        "chan", "const",   "continue", "default", "defer",
+      "else",   "fallthrough", "for",  "func",    "go",       "goto",    "if",
+      "import", "interface",   "map",  "package", "range",    "return",  "select",
+      "struct", "switch",      "type", "var"};
+  for (std::string_view keyword : kKeywords) {
+    if (name == keyword) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+errors::Error checkPackageName(std::string_view name) {
+  const std::string quoted = quoteGo(name);
+  if (!isIdentifier(name)) return errors::New("package name " + quoted + " is not a Go identifier");
+  if (isKeyword(name)) return errors::New("package name " + quoted + " is a Go keyword");
+  if (name == "_") return errors::New("package name \"_\" is the blank identifier");
+  return {};
+}
 
 std::string quoteGo(std::string_view text) {
   std::string out;
@@ -141,22 +188,24 @@ std::string quoteGo(std::string_view text) {
 }
 
 errors::Error format(std::ostream& w, std::string_view packageName, const DocMap& docs) {
+  if (auto err = checkPackageName(packageName)) return err;
   Writer out(w);
-  out.write("package ");
+  out.write(kGeneratedLine);
+  out.write("\n\npackage ");
   out.write(packageName);
-  out.write("\nimport ");
+  out.write("\n\nimport ");
   out.write(quoteGo(LOREKEEP_MODULE_PATH));
-  out.write("\nfunc init() {\n");
+  out.write("\n\nfunc init() {\n");
   std::string line;
   for (const auto& [key, value] : docs) {
-    line = "lorekeep.Register(";
+    line = "\tlorekeep.Register(";
     appendQuoted(line, key);
     line += ", ";
     appendQuoted(line, value);
     line += ")\n";
     out.write(line);
   }
-  out.write("}");
+  out.write("}\n");
   return out.error();
 }
 

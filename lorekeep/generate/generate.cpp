@@ -54,6 +54,8 @@ errors::Result<DocMap> generate(const Options& options, const std::vector<std::s
 
 errors::Error GenerateRegistry(std::ostream& w, std::string_view packageName,
                                const std::vector<std::string>& paths) {
+  // Before any package is read: the name is refused whatever the packages hold.
+  if (auto err = checkPackageName(packageName)) return err;
   auto docs = generate(initOptions(), paths);
   if (!docs.ok()) return docs.error();
   return format(w, packageName, *docs);

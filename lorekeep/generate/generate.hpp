@@ -3,8 +3,10 @@
 //
 // Packages are looked for in the current module (the nearest go.mod above the working
 // directory), the modules it requires (in the module cache) and the toolchain's source tree,
-// with the files that the host's default build selects. Every failure ends generation before
-// anything is written: "failed to import package for %s", "failed to parse package %s: %w" and
+// with the files that the host's default build selects, less generated and blank files (so the
+// registry file of earlier runs, or the empty one a shell redirection has just created, is not
+// read). Every failure ends generation before anything is written: a package name that is not
+// a Go identifier, "failed to import package for %s", "failed to parse package %s: %w" and
 // "symbol not found: %s". Runs on the calling thread; reads the environment (GOROOT, GOPATH,
 // GOMODCACHE, HOME, CGO_ENABLED) and the working directory.
 #pragma once

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "lorekeep/generate/generate.hpp"
@@ -92,7 +93,9 @@ TEST(GoCompileTest, RegistersEveryEntryUnchanged) {
     std::vector<std::string> paths;
   } sources[] = {
       {"std_registry.go", dir.string(), {"fmt", "net/http"}},
-      {"fixture_registry.go", testdata("fixture"), {"example.com/fixture", "example.com/dep"}},
+      {"fixture_registry.go",
+       testdata("fixture"),
+       {"example.com/fixture", "example.com/dep", "example.com/fixture/hello"}},
   };
   ScopedEnv env{{"GOROOT", goroot}, {"GOMODCACHE", testdata("modcache")}};
   DocMap want;
@@ -113,12 +116,54 @@ TEST(GoCompileTest, RegistersEveryEntryUnchanged) {
   std::ofstream(dir / "main.go") << main;
   EXPECT_GT(want.count("fmt.Println"), 0u);
   EXPECT_GT(want.count("net/http.Client.Do"), 0u);
+  EXPECT_GT(want.count("main.Options.Shout"), 0u);
 
   auto [dump, ok] = run("cd '" + dir.string() +
                         "' && GOFLAGS=-mod=mod GOPROXY=off GOWORK=off GONOSUMDB='*' "
                         "GOTOOLCHAIN=local go run . 2>&1");
   ASSERT_TRUE(ok) << dump;
   EXPECT_EQ(parseDump(dump), want);
+  fs::remove_all(dir);
+}
+
+// Generated files are left as gofmt writes them, so that checks of a formatted tree pass.
+TEST(GoFormatTest, GofmtLeavesTheOutputUnchanged) {
+  auto [goroot, hasGo] = run("go env GOROOT 2>/dev/null");
+  if (!hasGo || goroot.empty()) GTEST_SKIP() << "go is not installed";
+  goroot.pop_back();
+  const std::string gofmt = goroot + "/bin/gofmt";
+
+  const fs::path dir = fs::temp_directory_path() / ("registry_gofmt_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ScopedEnv env{{"GOROOT", goroot}, {"GOMODCACHE", testdata("modcache")}};
+  ScopedCwd cwd(testdata("fixture"));
+  ASSERT_TRUE(cwd.ok());
+  struct Case {
+    std::string name;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"none", {}},
+      // Quotes, backslashes, tabs, non-ASCII text and long lines in the values.
+      {"fixture", {"example.com/fixture", "example.com/dep"}},
+      {"main", {"example.com/fixture/hello"}},
+      {"standard", {"strings.Builder", "unicode/utf8"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir / (c.name + ".go");
+    {
+      std::ofstream out(file);
+      auto err = GenerateRegistry(out, "registry", c.paths);
+      ASSERT_TRUE(err.ok()) << c.name << ": " << err.message();
+    }
+    std::ifstream in(file);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    auto [formatted, ok] = run("'" + gofmt + "' '" + file.string() + "' 2>&1");
+    ASSERT_TRUE(ok) << c.name << ": " << formatted;
+    EXPECT_EQ(formatted, written) << c.name;
+    auto [listed, listedOk] = run("'" + gofmt + "' -l '" + file.string() + "' 2>&1");
+    EXPECT_TRUE(listedOk && listed.empty()) << c.name << ": " << listed;
+  }
   fs::remove_all(dir);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gosource/build.hpp"
 #include "gosource/parsedir.hpp"
 #include "gosource/path.hpp"
 
@@ -66,9 +67,34 @@ errors::Result<std::vector<gosource::LocatedPackage>> importPackages(
   return out;
 }
 
+namespace {
+
+// Generated files are left out: their comments are no one's documentation, and the registry
+// file this generator writes sits in the very package it documents. An empty or blank file is
+// left out too: "quarn lorekeep main PKG > registry.go" has the shell create that file before
+// the package is read, and it only becomes a Go source once the output is in.
+void dropGenerated(gosource::LocatedPackage& located) {
+  size_t kept = 0;
+  for (size_t i = 0; i < located.files.size(); ++i) {
+    const std::string& source = located.sources[i];
+    bool blank = source.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (blank || gosource::IsGenerated(source)) continue;
+    if (kept != i) {
+      located.files[kept] = std::move(located.files[i]);
+      located.sources[kept] = std::move(located.sources[i]);
+    }
+    ++kept;
+  }
+  located.files.resize(kept);
+  located.sources.resize(kept);
+}
+
+}  // namespace
+
 errors::Result<ParsedPackages> parsePackages(std::vector<gosource::LocatedPackage> packages) {
   ParsedPackages out;
   for (gosource::LocatedPackage& located : packages) {
+    dropGenerated(located);
     auto parsed = gosource::ParseFiles(located.dir, located.files, std::move(located.sources));
     if (!parsed.ok()) {
       return errors::Wrap(parsed.error(), "failed to parse package " + located.name);
