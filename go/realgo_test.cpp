@@ -344,7 +344,7 @@ TEST_F(RealGoTest, RunnerFindsRunsAndEnds) {
     fs::path dir;
     Texts args;
     std::string out, err;
-    std::string status;  // the tool process's failure, empty for success
+    std::string status{};  // the tool process's failure, empty for success
   } cases[] = {
       // A package of the module one is in, offline: it is served from its own directory.
       {"own module", app() / "sub", {"fixture.test/app/local.Max", "--", "1", "2"}, "2\n", ""},

@@ -16,7 +16,6 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "quarn/quarn.hpp"
 #include "tool/internal/signals.hpp"
 #include "tool/internal/system.hpp"
 
@@ -25,6 +24,18 @@ extern "C" char** environ;
 namespace quarn::tools::detail {
 
 namespace {
+
+// Marks the errors of children that ended with a status of their own.
+class ExitStatusCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "child exit status"; }
+  std::string message(int status) const override { return "exit status " + std::to_string(status); }
+};
+
+const std::error_category& exitStatusCategory() {
+  static const ExitStatusCategory category;
+  return category;
+}
 
 constexpr std::size_t chunkSize = 64 * 1024;
 // How often, in milliseconds, a child whose pipes are served is checked for having stopped.
@@ -210,7 +221,8 @@ errors::Error exitError(int status) {
     if (WEXITSTATUS(status) == 0) return {};
     // The status rides along, so a caller can end the tool with the child's own.
     int code = WEXITSTATUS(status);
-    return quarn::ExitStatus(code, "exit status " + std::to_string(code));
+    return errors::Error::System(std::error_code(code, exitStatusCategory()),
+                                 "exit status " + std::to_string(code));
   }
   // waitpid without WUNTRACED reports only ended children: not exited means killed.
   return errors::New("signal: " + signalName(WTERMSIG(status)));
@@ -353,6 +365,11 @@ errors::Error execInternal(std::string_view command, std::span<const std::string
   auto e = execc(nullptr, out, err, command, args, {});
   if (e) std::cerr << out.str() << err.str() << std::flush;
   return e;
+}
+
+std::optional<int> childExitStatus(const errors::Error& err) {
+  if (err.code().category() != exitStatusCategory()) return std::nullopt;
+  return err.code().value();
 }
 
 }  // namespace quarn::tools::detail

@@ -214,8 +214,10 @@ errors::Result<std::string> prepare(const FunctionName& name, const std::string&
       return errors::Wrap(e, "failed to get go module");
     }
   }
-  if (auto e = execInternal("go get", plan->frameworkGet)) {
-    return errors::Wrap(e, "failed to get go module");
+  if (!plan->frameworkGet.empty()) {
+    if (auto e = execInternal("go get", plan->frameworkGet)) {
+      return errors::Wrap(e, "failed to get go module");
+    }
   }
   if (auto e = writeSources(name, "quarn exec " + function, dir, hash)) return e;
   // Kept in the function directory, the program is linked again only when something it is
@@ -232,7 +234,7 @@ errors::Error run(const std::string& program, const reflect::Variadic<std::strin
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   auto e = execProgram(&std::cin, std::cout, std::cerr, argv, {});
-  if (auto status = ExitStatusOf(e)) return ExitStatus(*status);
+  if (auto status = childExitStatus(e)) return ExitStatus(*status);
   return e;
 }
 

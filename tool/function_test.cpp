@@ -79,7 +79,9 @@ TEST_F(InspectFunction, ResolvesWhatTheMainFileCalls) {
     ASSERT_TRUE(source.ok()) << c.member << ": " << source.error().message();
     ASSERT_TRUE(source->has_value()) << c.member;
     EXPECT_EQ((*source)->expression, c.expression) << c.member;
-    if (!c.key.empty()) EXPECT_EQ((*source)->docs[c.key], c.entry) << c.member;
+    if (!c.key.empty()) {
+      EXPECT_EQ((*source)->docs[c.key], c.entry) << c.member;
+    }
     EXPECT_EQ((*source)->docs["ex.com/p"], "Package p is a fixture.\n") << c.member;
   }
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -99,12 +100,12 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
     auto dir = (fs::path(root) / m.dir).string();
     if (!replacedBy(*file, m.path, dir)) plan.edits.push_back(replaceArg(m.path, "", dir, ""));
   }
+  // A module already required needs no go get: its replacement serves the version required,
+  // and a warm run is spared a go command.
   for (const auto& m : modules) {
-    std::string version = "v0.0.0";
-    for (const auto& r : file->require) {
-      if (r.path == m.path) version = r.version;
-    }
-    plan.frameworkGet.push_back(std::string(m.path) + "@" + version);
+    bool required = std::any_of(file->require.begin(), file->require.end(),
+                                [&](const auto& r) { return r.path == m.path; });
+    if (!required) plan.frameworkGet.push_back(std::string(m.path) + "@v0.0.0");
   }
   if (!renameTo.empty() && !file->module.empty() && file->module != renameTo) {
     plan.userModule = file->module;

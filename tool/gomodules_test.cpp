@@ -44,14 +44,14 @@ TEST(ModuleEditsTest, MendsRelativeDirectoriesAndPointsAtTheModules) {
   }
 }
 
-TEST(ModuleEditsTest, FrameworkIsFetchedAtAnExactVersion) {
+TEST(ModuleEditsTest, FrameworkIsFetchedOnlyUntilRequired) {
   struct Case {
     std::string gomod;
     Texts get;
   } cases[] = {
       {"module m\n", {fw + "@v0.0.0", lk + "@v0.0.0"}},
-      {"module m\nrequire (\n\tx.org/a v1.0.0\n\t" + fw + " v1.4.2\n)\n",
-       {fw + "@v1.4.2", lk + "@v0.0.0"}},
+      {"module m\nrequire (\n\tx.org/a v1.0.0\n\t" + fw + " v1.4.2\n)\n", {lk + "@v0.0.0"}},
+      {"module m\nrequire " + fw + " v0.0.0\nrequire " + lk + " v0.0.0\n", {}},
   };
   for (const auto& c : cases) {
     auto plan = planModule(c.gomod, "/home/u", "/r");

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -42,6 +43,10 @@ std::vector<std::string> mergeEnvironment(std::span<const std::string> inherited
 [[nodiscard]] errors::Error execProgram(std::istream* in, std::ostream& out, std::ostream& err,
                                         std::span<const std::string> argv,
                                         std::span<const std::string> env);
+
+// The status of a child that ended with one, as `execc` and `execProgram` report it; empty for
+// every other error.
+std::optional<int> childExitStatus(const errors::Error& err);
 
 // Runs `command` with its output captured; only on failure is that output shown on the tool's
 // standard error, standard output first, before the failure is returned.

@@ -24,11 +24,10 @@ struct ModulePlan {
   // replacement made absolute against the original directory, then one replacement per module
   // path for every version. Empty when the file needs none of these.
   std::vector<std::string> edits;
-  // What "go get" fetches for the framework and the registry (the generated registry file
-  // imports it): each module path at the version the file already requires, else at v0.0.0.
-  // Replaced by a directory, every version is the same code; an exact version keeps go get from
-  // asking a module proxy for the latest one (which fails offline), and the required one keeps
-  // it from downgrading modules that need it.
+  // What "go get" fetches of the framework and the registry (the generated registry file
+  // imports it): each module path the file does not require yet, at v0.0.0. Replaced by a
+  // directory, every version is the same code; an exact version keeps go get from asking a
+  // module proxy for the latest one (which fails offline). Empty when both are required.
   std::vector<std::string> frameworkGet;
   // The user's module the file was copied from, now a requirement served from its own
   // directory; empty for a module of the tool's own making.
