@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "gosource/gomod.hpp"
 #include "gosource/locate.hpp"
 #include "lorekeep/generate/format.hpp"
 #include "lorekeep/generate/options.hpp"
 #include "lorekeep/generate/packages.hpp"
 #include "quarn/casing.hpp"
 #include "quarn/quarn.hpp"
+#include "tool/internal/cache.hpp"
 #include "tool/internal/child.hpp"
 #include "tool/internal/function.hpp"
 #include "tool/internal/gomodules.hpp"
@@ -59,32 +63,61 @@ errors::Error removeTree(const fs::path& dir) {
   return {};
 }
 
-// The directory a run prepares, locked against other tool processes preparing it at once.
+// The slots of a function directory's lock file.
+constexpr int useSlot = 0;      // shared by runs, exclusive for a purge
+constexpr int prepareSlot = 1;  // exclusive while a run prepares the directory
+
+// The directory a run prepares and the locks it holds on it; a throw-away directory needs none
+// and is removed however the run ends.
 struct FunctionDirectory {
+  FunctionDirectory() = default;
+  FunctionDirectory(fs::path p, LockFile l, bool t)
+      : path(std::move(p)), lock(std::move(l)), throwAway(t) {}
+  FunctionDirectory(FunctionDirectory&& other) noexcept
+      : path(std::move(other.path)),
+        lock(std::move(other.lock)),
+        throwAway(std::exchange(other.throwAway, false)) {}
+  FunctionDirectory& operator=(FunctionDirectory&& other) noexcept {
+    std::swap(path, other.path);
+    std::swap(lock, other.lock);
+    std::swap(throwAway, other.throwAway);
+    return *this;
+  }
+  FunctionDirectory(const FunctionDirectory&) = delete;
+  FunctionDirectory& operator=(const FunctionDirectory&) = delete;
+  ~FunctionDirectory() {
+    std::error_code ignored;
+    if (throwAway) fs::remove_all(path, ignored);
+  }
+
   fs::path path;
-  FileLock lock;
+  LockFile lock;
+  bool throwAway = false;
 };
 
 errors::Error makeDirectories(const fs::path& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec)
-    return errors::Wrap(pathError("mkdir", dir.string(), ec), "failed to ensure cache directory");
-  return {};
+  return errors::Wrap(makePrivateDirectory(dir), "failed to ensure cache directory");
 }
 
 // R/H, locked through the file R/H.lock beside it: the lock outlives a purge of the directory,
-// so every process waits on the same file.
-errors::Result<FunctionDirectory> cachedDirectory(const ExecOptions& o, const std::string& hash) {
-  fs::path dir = cacheRoot(o) / hash;
-  if (auto e = makeDirectories(dir.parent_path())) return e;
-  auto lock = FileLock::acquire(dir.string() + ".lock");
+// so every process waits on the same file. A purge waits until no run uses the directory.
+errors::Result<FunctionDirectory> cachedDirectory(const fs::path& root, const std::string& hash,
+                                                  bool purge) {
+  fs::path dir = root / hash;
+  if (auto e = makeDirectories(root)) return e;
+  auto lock = LockFile::open(dir.string() + ".lock");
   if (!lock.ok()) return errors::Wrap(lock.error(), "failed to lock cache directory");
-  if (o.PurgeCache) {
+  auto take = [&](int slot, LockMode mode) {
+    return errors::Wrap(lock->lock(slot, mode), "failed to lock cache directory");
+  };
+  if (auto e = take(useSlot, purge ? LockMode::Exclusive : LockMode::Shared)) return e;
+  if (purge) {
     if (auto e = removeTree(dir)) return e;
+    if (auto e = take(useSlot, LockMode::Shared)) return e;
   }
+  if (auto e = take(prepareSlot, LockMode::Exclusive)) return e;
   if (auto e = makeDirectories(dir)) return e;
-  return FunctionDirectory{std::move(dir), std::move(lock).value()};
+  return FunctionDirectory(std::move(dir), std::move(lock).value(), false);
 }
 
 // A fresh R/tmp/H.XXXXXX of this run alone, so throw-away runs of one function never remove
@@ -97,19 +130,31 @@ errors::Result<FunctionDirectory> throwAwayDirectory(const fs::path& root,
   if (::mkdtemp(path.data()) == nullptr) {
     return errors::Wrap(pathError("mkdir", path, errno), "failed to ensure cache directory");
   }
-  return FunctionDirectory{fs::path(path), FileLock()};
+  return FunctionDirectory(fs::path(path), LockFile(), true);
 }
 
-// Edits the function directory's go.mod, a copy of the one in `originalDir`, so that it
-// resolves as the original did and finds the framework's Go modules; a file that already does
-// is left alone, which spares warm runs a go command.
+// Whether the function directory's go.mod declares a module: one cut short (a full disk
+// during go mod init) is made again rather than failing every later run.
+bool declaresModule(const std::string& moduleFile) {
+  auto content = readRegularFile(moduleFile, maxModuleFileSize);
+  if (!content.ok()) return false;
+  auto file = gosource::ParseGoMod(moduleFile, *content);
+  return file.ok() && !file->module.empty();
+}
+
+// Makes the function directory's go.mod resolve as the original in `originalDir` did and find
+// the framework's Go modules; `content` is checked before anything replaces the file, so a
+// malformed one leaves the directory as it was. A file that already does is left alone, which
+// spares warm runs a go command.
 errors::Result<ModulePlan> pointAtGoModules(const std::string& moduleFile,
+                                            const std::string& content,
                                             const std::string& originalDir,
                                             std::string_view renameTo) {
-  auto content = gosource::ReadFile(moduleFile);
-  if (!content.ok()) return content.error();
-  auto plan = planModule(*content, originalDir, goModulesRoot(), renameTo);
+  auto plan = planModule(content, originalDir, goModulesRoot(), renameTo);
   if (!plan.ok()) return plan.error();
+  if (!renameTo.empty()) {
+    if (auto e = writeFile(moduleFile, content)) return e;
+  }
   if (!plan->edits.empty()) {
     if (auto e = execInternal("go mod edit", plan->edits)) return e;
   }
@@ -186,26 +231,28 @@ std::string programFile(std::string_view function) {
 // program, whose path it returns.
 errors::Result<std::string> prepare(const FunctionName& name, const std::string& function,
                                     const std::string& hash, const fs::path& dir,
-                                    const std::string& startDir) {
+                                    const std::optional<std::string>& gomod) {
   std::string moduleFile = (dir / "go.mod").string();
   std::string moduleDir = dir.string();
   std::string renameTo;
-  if (auto gomod = findGomod(startDir)) {
-    if (auto e = copyFile(moduleFile, *gomod)) return e;
+  if (gomod) {
     moduleDir = fs::path(*gomod).parent_path().string();
     // The checksums of the user's requirements, so that they build offline as they do there.
     std::string sums = (fs::path(moduleDir) / "go.sum").string();
     if (exists(sums)) {
-      if (auto e = copyFile((dir / "go.sum").string(), sums)) return e;
+      if (auto e = copyFile((dir / "go.sum").string(), sums, maxSumFileSize)) return e;
     }
     renameTo = moduleName(hash);
-  } else if (!exists(moduleFile)) {
-    // A module made by an earlier run is kept: go mod init refuses to replace it.
+  } else if (!declaresModule(moduleFile)) {
+    // go mod init refuses to replace a file, even an empty one.
+    ::unlink(moduleFile.c_str());
     if (auto e = execInternal("go mod init", std::vector{moduleName(hash)})) {
       return errors::Wrap(e, "failed to initialize temporary module");
     }
   }
-  auto plan = pointAtGoModules(moduleFile, moduleDir, renameTo);
+  auto content = readRegularFile(gomod ? *gomod : moduleFile, maxModuleFileSize);
+  if (!content.ok()) return errors::Wrap(content.error(), "failed to prepare module file");
+  auto plan = pointAtGoModules(moduleFile, *content, moduleDir, renameTo);
   if (!plan.ok()) return errors::Wrap(plan.error(), "failed to prepare module file");
   // A standard package belongs to no module: go get refuses it, and the toolchain has it. A
   // package of the user's module is served from its directory.
@@ -245,24 +292,31 @@ errors::Error Exec(const ExecOptions& o, const std::string& function,
   SignalExit signalExit;
   auto name = splitFunction(function);
   if (!name.ok()) return name.error();
-  std::string hash = functionHash(function);
-  auto dir = o.NoCache ? throwAwayDirectory(cacheRoot(o), hash) : cachedDirectory(o, hash);
-  if (!dir.ok()) return dir.error();
   auto startDir = currentDirectory();
   if (!startDir.ok()) return errors::Wrap(startDir.error(), "error identifying current directory");
+  // One directory per function and working module: modules resolve packages each their own way,
+  // and a broken go.mod of one must not fail the runs of another.
+  auto gomod = findGomod(*startDir);
+  std::string hash = functionHash(gomod ? function + "\n" + *gomod : function);
+  fs::path root = cacheRoot(o);
+  auto dir = o.NoCache ? throwAwayDirectory(root, hash) : cachedDirectory(root, hash, o.PurgeCache);
+  if (!dir.ok()) return dir.error();
   errors::Result<std::string> program = errors::New("");
   {
     RestoreDirectory restore(*startDir);
     if (auto e = changeDirectory(dir->path.string())) {
       return errors::Wrap(e, "failed to switch to temporary directory");
     }
-    program = prepare(*name, function, hash, dir->path, *startDir);
+    program = prepare(*name, function, hash, dir->path, gomod);
     if (!program.ok()) return program.error();
   }
   // Runs of the function share the prepared directory; only preparing it takes turns.
-  dir->lock = FileLock();
+  dir->lock.unlock(prepareSlot);
   if (auto e = run(*program, args)) return e;
-  if (o.NoCache) return removeTree(dir->path);
+  if (dir->throwAway) {
+    dir->throwAway = false;
+    return removeTree(dir->path);
+  }
   return {};
 }
 

@@ -1,5 +1,6 @@
 // The function runner against a stand-in go command that records every call.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -29,6 +30,13 @@ class ExecTest : public ::testing::Test {
   fs::path start() const { return tmp.path() / "work"; }
   fs::path cached(const std::string& function) const {
     return tmp.path() / "home" / ".quarn" / detail::functionHash(function);
+  }
+  // Inside a module, the directory of the function for that module.
+  static std::string moduleHash(const std::string& function, const fs::path& gomod) {
+    return detail::functionHash(function + "\n" + gomod.string());
+  }
+  fs::path cachedIn(const std::string& function, const fs::path& gomod) const {
+    return tmp.path() / "home" / ".quarn" / moduleHash(function, gomod);
   }
   // Runs and checks that the working directory is back where the run started.
   errors::Error run(const ExecOptions& o, const std::string& function, const Texts& args = {}) {
@@ -148,8 +156,9 @@ TEST_F(ExecTest, AnOlderMainFileNamedAfterTheHashIsRemoved) {
 
 // The edits that make a copied module file of module `module` in `dir` require it from there.
 Texts renamed(const std::string& function, const std::string& module, const fs::path& dir) {
-  return {"-module=" + detail::moduleName(detail::functionHash(function)),
-          "-require=" + module + "@v0.0.0", "-replace=" + module + "=" + dir.string()};
+  auto hash = detail::functionHash(function + "\n" + (dir / "go.mod").string());
+  return {"-module=" + detail::moduleName(hash), "-require=" + module + "@v0.0.0",
+          "-replace=" + module + "=" + dir.string()};
 }
 
 TEST_F(ExecTest, InsideAModuleItsGomodIsCopiedEveryRun) {
@@ -161,7 +170,8 @@ TEST_F(ExecTest, InsideAModuleItsGomodIsCopiedEveryRun) {
     auto before = go.calls().size();
     ASSERT_FALSE(Exec({}, "strings.ToUpper", {}));
     EXPECT_EQ(*detail::currentDirectory(), (start() / "sub").string());
-    EXPECT_TRUE(readFile(cached("strings.ToUpper") / "go.mod").starts_with(content));
+    EXPECT_TRUE(readFile(cachedIn("strings.ToUpper", tmp.path() / "go.mod") / "go.mod")
+                    .starts_with(content));
     auto edit = frameworkEdit();
     auto rename = renamed("strings.ToUpper", "outer", tmp.path());
     edit.insert(edit.end(), rename.begin(), rename.end());
@@ -291,14 +301,10 @@ TEST_F(ExecTest, FailuresNameTheirStepAndShowGoOutput) {
     EXPECT_EQ(e.message(), c.message) << c.name;
     EXPECT_TRUE(e) << c.name;
   }
-  // A failed run leaves its throw-away directory for inspection.
+  // A failed run removes its throw-away directory too: nothing in it was the user's.
   auto throwAway = tmp.path() / "home" / ".quarn" / "tmp";
   ASSERT_TRUE(fs::is_directory(throwAway));
-  auto left = fs::directory_iterator(throwAway);
-  ASSERT_NE(left, fs::directory_iterator());
-  EXPECT_TRUE(
-      left->path().filename().string().starts_with(detail::functionHash("strings.ToUpper") + "."))
-      << left->path();
+  EXPECT_TRUE(fs::is_empty(throwAway));
 }
 
 TEST_F(ExecTest, MissingGoCommand) {
@@ -317,6 +323,110 @@ TEST_F(ExecTest, RunSharesTheToolsStreamsAndEnvironment) {
   EXPECT_EQ(err.text(), "run err\n");
   EXPECT_EQ(out.text(), "run out\n");
   EXPECT_EQ(go.calls().back().variable("QUARN_TOOLS_TEST_MARKER"), "passed on");
+}
+
+// Another user of a shared cache may plant links where the tool writes; none is followed.
+TEST_F(ExecTest, PlantedLinksInTheCacheAreRefused) {
+  const std::string function = "strings.ToUpper";
+  const auto hash = detail::functionHash(function);
+  const auto root = tmp.path() / "shared";
+  const auto elsewhere = tmp.path() / "attacker";
+  fs::create_directories(elsewhere);
+  struct Case {
+    const char* name;
+    fs::path link;
+    ExecOptions o;
+    std::string message;
+  } cases[] = {
+      {"function directory",
+       root / hash,
+       {.CacheDir = root.string()},
+       "failed to ensure cache directory: refusing cache directory " + (root / hash).string() +
+           ": a symbolic link"},
+      {"lock file",
+       root / (hash + ".lock"),
+       {.CacheDir = root.string()},
+       "failed to lock cache directory: refusing lock file " + (root / hash).string() +
+           ".lock: a symbolic link"},
+      {"throw-away parent",
+       root / "tmp",
+       {.NoCache = true, .CacheDir = root.string()},
+       "failed to ensure cache directory: refusing cache directory " + (root / "tmp").string() +
+           ": a symbolic link"},
+      {"cache root",
+       root,
+       {.CacheDir = root.string()},
+       "failed to ensure cache directory: refusing cache directory " + root.string() +
+           ": a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root);
+    if (c.link != root) fs::create_directories(root);
+    fs::create_symlink(elsewhere, c.link);
+    EXPECT_EQ(run(c.o, function).message(), c.message) << c.name;
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << c.name;
+    fs::remove(c.link);
+  }
+  EXPECT_TRUE(go.calls().empty());
+}
+
+TEST_F(ExecTest, CacheDirectoriesArePrivateWhateverTheUmask) {
+  mode_t previous = ::umask(0);
+  auto e = run({.CacheDir = (tmp.path() / "c" / "d").string()}, "strings.ToUpper");
+  ::umask(previous);
+  ASSERT_FALSE(e) << e.message();
+  auto hash = detail::functionHash("strings.ToUpper");
+  for (const auto& dir :
+       {tmp.path() / "c", tmp.path() / "c" / "d", tmp.path() / "c" / "d" / hash}) {
+    EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all) << dir;
+  }
+  for (const char* file : {"main.go", "registry.go"}) {
+    auto perms = fs::status(tmp.path() / "c" / "d" / hash / file).permissions();
+    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << file;
+  }
+}
+
+// What the user's module brings in is checked before it replaces anything, and a module
+// directory of one working module never serves another.
+TEST_F(ExecTest, AModuleFileCannotPoisonTheCache) {
+  const std::string function = "strings.ToUpper";
+  const auto gomod = start() / "go.mod";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    std::string message;
+  } cases[] = {
+      {"endless device", [&] { fs::create_symlink("/dev/zero", gomod); },
+       "failed to prepare module file: " + gomod.string() + ": not a regular file"},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(gomod.c_str(), 0600), 0); },
+       "failed to prepare module file: " + gomod.string() + ": not a regular file"},
+      {"too large", [&] { writeFile(gomod, "module m\n" + std::string(17 << 20, '\n')); },
+       "failed to prepare module file: " + gomod.string() + ": larger than 16777216 bytes"},
+      {"malformed", [&] { writeFile(gomod, "module m\nrequire (\n"); },
+       "failed to prepare module file: " + gomod.string() + ":3: unexpected EOF in block"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(gomod);
+    c.plant();
+    EXPECT_EQ(run({}, function).message(), c.message) << c.name;
+    // Nothing of it was copied in.
+    EXPECT_FALSE(fs::exists(cachedIn(function, gomod) / "go.mod")) << c.name;
+  }
+  // Outside that module the function runs as ever.
+  fs::remove(gomod);
+  fs::create_directories(tmp.path() / "elsewhere");
+  ASSERT_FALSE(detail::changeDirectory(tmp.path() / "elsewhere"));
+  EXPECT_FALSE(Exec({}, function, {}));
+  ASSERT_FALSE(detail::changeDirectory(start()));
+}
+
+// A go.mod cut short by a full disk during go mod init is made again.
+TEST_F(ExecTest, AModuleFileWithoutModuleIsMadeAgain) {
+  const std::string function = "strings.ToUpper";
+  writeFile(cached(function) / "go.mod", "");
+  ASSERT_FALSE(run({}, function));
+  EXPECT_EQ(go.calls().front().args,
+            (Texts{"mod", "init", detail::moduleName(detail::functionHash(function))}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "lorekeep/generate/format.hpp"
+#include "tool/internal/cache.hpp"
 #include "tool/internal/hash.hpp"
 #include "tool/internal/system.hpp"
 
@@ -94,22 +95,24 @@ bool isQualifiedName(std::string_view name) {
 
 // A file written under a temporary name beside its destination and renamed over it only when
 // complete, so a reader (another tool process, or a later run after a kill) sees the old file
-// or the new one, never a part. The temporary name does not end in ".go": the go command would
-// take it for a source file of the module. Dropped without `commit`, it removes itself.
+// or the new one, never a part. The temporary file is created exclusively under a random name
+// (mode 0600), so nothing planted at a predictable name is written through, and a symbolic link
+// at the destination is replaced, not followed. Its name does not end in ".go": the go command
+// would take it for a source file of the module. Dropped without `commit`, it removes itself.
 class ReplacementFile {
  public:
   explicit ReplacementFile(std::string path)
-      : path_(std::move(path)),
-        temporary_(path_ + "." + std::to_string(::getpid()) + ".tmp"),
-        fd_(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
-        writer_(fd_.get(), path_) {
-    if (!fd_.valid()) openError_ = pathError("open", path_, errno);
+      : path_(std::move(path)), temporary_(path_ + ".XXXXXX.tmp") {
+    fd_ = Fd(::mkostemps(temporary_.data(), 4, O_CLOEXEC));
+    created_ = fd_.valid();
+    if (!created_) openError_ = pathError("open", path_, errno);
+    writer_ = StickyWriter(fd_.get(), path_);
   }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
   ~ReplacementFile() {
     fd_.close();
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (created_ && !committed_) ::unlink(temporary_.c_str());
   }
 
   // The error of creating the file; empty when it is open.
@@ -129,8 +132,9 @@ class ReplacementFile {
   std::string path_;
   std::string temporary_;
   Fd fd_;
-  StickyWriter writer_;
+  StickyWriter writer_{-1, ""};
   errors::Error openError_;
+  bool created_ = false;
   bool committed_ = false;
 };
 
@@ -186,22 +190,15 @@ std::optional<std::string> findGomod(std::string_view wd) {
   }
 }
 
-errors::Error copyFile(const std::string& dst, const std::string& src) {
-  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) return withCause("failed to open file: " + src, pathError("open", src, errno));
+errors::Error copyFile(const std::string& dst, const std::string& src, std::size_t limit) {
+  auto content = readRegularFile(src, limit);
+  if (!content.ok()) {
+    if (content.error().code()) return withCause("failed to open file: " + src, content.error());
+    return withCause("failed to copy file " + src + " to " + dst, content.error());
+  }
   ReplacementFile out(dst);
   if (out.openError()) return withCause("failed to create file: " + dst, out.openError());
-  std::array<char, 64 * 1024> buffer;
-  for (;;) {
-    ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      return withCause("failed to copy file " + src + " to " + dst, pathError("read", src, errno));
-    }
-    if (n == 0) break;
-    out.writer().write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    if (out.writer().error()) break;
-  }
+  out.writer().write(*content);
   if (auto e = out.commit()) return withCause("failed to copy file " + src + " to " + dst, e);
   return {};
 }

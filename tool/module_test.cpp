@@ -148,24 +148,37 @@ TEST(CopyFile, CopiesAndReportsEachFailure) {
   std::string content(200000, 'x');
   writeFile(src, content);
   writeFile(dst, "older and longer than nothing");
-  ASSERT_FALSE(copyFile(dst, src));
+  ASSERT_FALSE(copyFile(dst, src, 1 << 20));
   EXPECT_EQ(readFile(dst), content);
 
   auto missing = (tmp.path() / "missing").string();
-  auto e = copyFile(dst, missing);
+  auto e = copyFile(dst, missing, 1 << 20);
   EXPECT_EQ(e.message(), "failed to open file: " + missing + "; open " + missing +
                              ": No such file or directory");
   EXPECT_TRUE(errors::Is(e, std::errc::no_such_file_or_directory));
 
   auto noDir = (tmp.path() / "no" / "dst").string();
-  e = copyFile(noDir, src);
+  e = copyFile(noDir, src, 1 << 20);
   EXPECT_EQ(e.message(),
             "failed to create file: " + noDir + "; open " + noDir + ": No such file or directory");
 
   auto dir = tmp.path().string();
-  e = copyFile(dst, dir);
+  e = copyFile(dst, dir, 1 << 20);
   EXPECT_EQ(e.message(),
-            "failed to copy file " + dir + " to " + dst + "; read " + dir + ": Is a directory");
+            "failed to copy file " + dir + " to " + dst + "; " + dir + ": not a regular file");
+
+  // Neither a device nor a pipe is read: one never ends, the other may never be written.
+  const std::string fifo = (tmp.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& special : {std::string("/dev/zero"), fifo}) {
+    e = copyFile(dst, special, 1 << 20);
+    EXPECT_EQ(e.message(), "failed to copy file " + special + " to " + dst + "; " + special +
+                               ": not a regular file");
+  }
+  e = copyFile(dst, src, 1000);
+  EXPECT_EQ(e.message(),
+            "failed to copy file " + src + " to " + dst + "; " + src + ": larger than 1000 bytes");
+  EXPECT_EQ(readFile(dst), content);  // a failed copy leaves the last good file
 }
 
 TEST(PrintFile, ExactMainFile) {

@@ -44,9 +44,10 @@ std::string moduleName(std::string_view hash);
 // The nearest go.mod file at or above the absolute directory `wd`, walking lexical parents.
 std::optional<std::string> findGomod(std::string_view wd);
 
-// Copies `src` to `dst` (mode 0666 before the umask). `dst` is replaced in one step once the
-// copy is complete: readers see the old file or the new one, never a part.
-[[nodiscard]] errors::Error copyFile(const std::string& dst, const std::string& src);
+// Copies the regular file `src` of at most `limit` bytes to `dst`. `dst` is replaced in one
+// step once the copy is complete: readers see the old file or the new one, never a part.
+[[nodiscard]] errors::Error copyFile(const std::string& dst, const std::string& src,
+                                     std::size_t limit);
 
 // Writes `content` to `path` in one step, as `copyFile` does.
 [[nodiscard]] errors::Error writeFile(const std::string& path, std::string_view content);
