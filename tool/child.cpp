@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +16,9 @@
 #include <unordered_set>
 
 #include "tool/internal/signals.hpp"
+#include "tool/internal/spawn.hpp"
 #include "tool/internal/system.hpp"
+#include "tool/internal/tail.hpp"
 
 extern "C" char** environ;
 
@@ -225,55 +226,9 @@ errors::Error exitError(int status) {
                                  "exit status " + std::to_string(code));
   }
   // waitpid without WUNTRACED reports only ended children: not exited means killed.
+  childEndedBy(WTERMSIG(status));
   return errors::New("signal: " + signalName(WTERMSIG(status)));
 }
-
-errors::Error startError(int code, const std::string& program) {
-  if (code == ENOENT && program.find('/') == std::string::npos) {
-    return errors::Error::System(std::error_code(code, std::generic_category()),
-                                 "\"" + program + "\": executable file not found in $PATH");
-  }
-  return pathError("failed to start", program, code);
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  out.reserve(texts.size() + 1);
-  for (auto& t : texts) out.push_back(t.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-// The child's process group and its starting signal mask.
-class SpawnAttributes {
- public:
-  explicit SpawnAttributes(const sigset_t& mask) {
-    posix_spawnattr_init(&attributes_);
-    posix_spawnattr_setpgroup(&attributes_, 0);
-    posix_spawnattr_setsigmask(&attributes_, &mask);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-  }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-};
-
-class FileActions {
- public:
-  FileActions() { posix_spawn_file_actions_init(&actions_); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
-  void connect(int from, int to) { posix_spawn_file_actions_adddup2(&actions_, from, to); }
-  const posix_spawn_file_actions_t* get() const { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
 
 }  // namespace
 
@@ -314,7 +269,6 @@ errors::Error execProgram(std::istream* in, std::ostream& out, std::ostream& err
   std::vector<std::string> envp = mergeEnvironment(processEnvironment(), env);
 
   Pump pump(in, out, err);
-  FileActions actions;
   Fd childInput, childOutput, childError;
   if (in == nullptr) {
     childInput = Fd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -328,23 +282,17 @@ errors::Error execProgram(std::istream* in, std::ostream& out, std::ostream& err
   if (!isOwnStream(err, STDERR_FILENO)) {
     if (auto e = makePipe(pump.error, childError)) return e;
   }
-  if (childInput.valid()) actions.connect(childInput.get(), STDIN_FILENO);
-  if (childOutput.valid()) actions.connect(childOutput.get(), STDOUT_FILENO);
-  if (childError.valid()) actions.connect(childError.get(), STDERR_FILENO);
 
   flushOwnStreams();
-  auto argvp = pointers(argv);
-  auto envpp = pointers(envp);
   ForwardedSignals signals;
-  SpawnAttributes attributes(signals.childMask());
-  pid_t pid = 0;
-  int code = ::posix_spawnp(&pid, argv[0].c_str(), actions.get(), attributes.get(), argvp.data(),
-                            envpp.data());
+  auto started = spawnChild(argv, envp, {childInput.get(), childOutput.get(), childError.get()},
+                            signals.childMask());
   // The child holds its own copies now; keeping these open would hide its end of file.
   childInput.close();
   childOutput.close();
   childError.close();
-  if (code != 0) return startError(code, argv[0]);
+  if (!started.ok()) return started.error();
+  pid_t pid = *started;
   signals.forwardTo(pid);
 
   TerminalHandoff terminal(pid);
@@ -361,9 +309,9 @@ errors::Error execProgram(std::istream* in, std::ostream& out, std::ostream& err
 }
 
 errors::Error execInternal(std::string_view command, std::span<const std::string> args) {
-  std::ostringstream out, err;
+  TailStream out, err;
   auto e = execc(nullptr, out, err, command, args, {});
-  if (e) std::cerr << out.str() << err.str() << std::flush;
+  if (e) std::cerr << out.text() << err.text() << std::flush;
   return e;
 }
 

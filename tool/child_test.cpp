@@ -1,4 +1,5 @@
 #include "tool/internal/child.hpp"
+#include "tool/internal/tail.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -64,7 +65,14 @@ TEST(Execc, ReportsHowTheChildEnded) {
       {"exit 255", "exit status 255"},
       {"kill -9 $$", "signal: killed"},
   };
-  for (const auto& c : cases) EXPECT_EQ(shell(c.script).error.message(), c.message) << c.script;
+  for (const auto& c : cases) {
+    auto e = shell(c.script).error;
+    EXPECT_EQ(e.message(), c.message) << c.script;
+    // A status of its own can be passed on; a killed child has none.
+    std::optional<int> status;
+    if (c.message.starts_with("exit status ")) status = std::stoi(c.message.substr(12));
+    EXPECT_EQ(childExitStatus(e), status) << c.script;
+  }
 }
 
 TEST(Execc, PassesArgumentsUnchanged) {
@@ -144,6 +152,45 @@ TEST(ExecInternal, ShowsCapturedOutputOnlyOnFailure) {
     auto e = execInternal("sh -c", Texts{c.script});
     EXPECT_EQ(captured.text(), c.shown) << c.script;
     EXPECT_EQ(e.message(), c.message) << c.script;
+  }
+}
+
+// Without bound a go command could fill the memory: the last MiB of each stream is kept.
+TEST(ExecInternal, ShowsTheEndOfEndlessOutput) {
+  testing::CaptureFd captured(STDERR_FILENO);
+  auto e =
+      execInternal("sh -c", Texts{"head -c 3145728 /dev/zero | tr '\\0' x; echo last; exit 1"});
+  std::string shown = captured.text();
+  EXPECT_EQ(e.message(), "exit status 1");
+  const std::string cut = "[2097157 bytes cut]\n";
+  EXPECT_EQ(shown.size(), cut.size() + (1u << 20));
+  EXPECT_TRUE(shown.starts_with(cut + "xxx")) << shown.substr(0, 40);
+  EXPECT_TRUE(shown.ends_with("xxxlast\n"))
+      << shown.substr(shown.size() - std::min<std::size_t>(40, shown.size()));
+}
+
+TEST(TailStream, KeepsTheEndAndCountsTheRest) {
+  struct Case {
+    std::vector<std::string> writes;
+    std::string text;
+  } cases[] = {
+      {{}, ""},
+      {{"abc", "d"}, "abcd"},
+      {{"abc", "de"}, "[1 bytes cut]\nbcde"},
+      {{"abcdefgh"}, "[4 bytes cut]\nefgh"},
+      {{"ab", "cd", "ef", "gh", "ij"}, "[6 bytes cut]\nghij"},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i"}, "[5 bytes cut]\nfghi"},
+  };
+  for (const auto& c : cases) {
+    TailStream stream(4);
+    for (const auto& w : c.writes) {
+      if (w.size() == 1) {
+        stream.put(w[0]);
+      } else {
+        stream << w;
+      }
+    }
+    EXPECT_EQ(stream.text(), c.text) << ::testing::PrintToString(c.writes);
   }
 }
 

@@ -1,10 +1,10 @@
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tool/internal/child.hpp"
 #include "tool/internal/signals.hpp"
+#include "tool/internal/tail.hpp"
 #include "tool/tools.hpp"
 
 namespace quarn::tools {
@@ -16,9 +16,11 @@ namespace {
 errors::Error execCommandDir(std::ostream& out, const std::string& commandDir,
                              const std::vector<std::string>& env) {
   detail::SignalExit signalExit;
-  std::ostringstream err;
-  auto e = detail::execc(nullptr, out, err, "go run", std::vector{commandDir}, env);
-  if (e) std::cerr << err.str() << std::flush;
+  detail::TailStream err;
+  // A directory whose name begins with "-" would reach the go command as a flag.
+  std::string dir = commandDir.starts_with('-') ? "./" + commandDir : commandDir;
+  auto e = detail::execc(nullptr, out, err, "go run", std::vector{dir}, env);
+  if (e) std::cerr << err.text() << std::flush;
   return e;
 }
 

@@ -44,5 +44,14 @@ TEST(DocumentCommands, RunTheProgramWithTheGeneratorSwitch) {
   }
 }
 
+// A directory named like a flag stays a directory for the go command.
+TEST(DocumentCommands, ADirectoryLikeAFlagIsADirectory) {
+  FakeGo go;
+  std::ostringstream out;
+  EXPECT_FALSE(Man(out, "-toolexec=/bin/true"));
+  ASSERT_EQ(go.calls().size(), 1u);
+  EXPECT_EQ(go.calls()[0].args, (std::vector<std::string>{"run", "./-toolexec=/bin/true"}));
+}
+
 }  // namespace
 }  // namespace quarn::tools

@@ -68,6 +68,8 @@ bool isPathElement(std::string_view element) {
 }
 
 bool isImportPath(std::string_view path) {
+  // The go command would read a leading "-" as a flag; it admits none in a first element.
+  if (path.starts_with('-')) return false;
   for (;;) {
     auto slash = path.find('/');
     if (!isPathElement(path.substr(0, slash))) return false;

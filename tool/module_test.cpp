@@ -79,6 +79,8 @@ TEST(SplitFunction, ImportPathAndExpression) {
       {"gopkg.in/yaml.v3.Marshal", "gopkg.in/yaml", "target.v3.Marshal", ""},
       {"example.com/a-b_c~d+e/x_1.F_2", "example.com/a-b_c~d+e/x_1", "target.F_2", ""},
       {"a/b/Main", "", "", "function cannot be identified"},
+      // The go command would take it for a flag.
+      {"-x.com/y.Foo", "", "", "function cannot be identified"},
       // Nothing but path elements and identifiers reaches the generated source.
       {"", "", "", "function cannot be identified"},
       {"lib.test/blk.Shout); panic(\"injected\"", "", "", "function cannot be identified"},

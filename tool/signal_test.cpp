@@ -131,5 +131,34 @@ TEST_F(SignalTest, TheToolPassesTheSignalOnAndEndsByIt) {
   }
 }
 
+// ^C at a terminal reaches the foreground group, the child's, and not the tool: the tool still
+// ends by the interrupt, so a shell loop around it stops.
+TEST_F(SignalTest, AnInterruptOfTheChildAloneEndsTheToolByIt) {
+  pid_t tool = startTool({"strings.ToUpper", "x"});
+  ASSERT_TRUE(eventually([&] { return fs::exists(tmp.path() / "pids" / "program"); }));
+  pid_t go = readPid(tmp.path() / "pids" / "go");
+  pid_t program = readPid(tmp.path() / "pids" / "program");
+  ASSERT_EQ(::kill(-go, SIGINT), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  if (running(program)) ::kill(program, SIGKILL);
+}
+
+#ifdef __linux__
+// A tool killed outright cannot pass anything on; its child is killed with it.
+TEST_F(SignalTest, TheChildDiesWithAKilledTool) {
+  pid_t tool = startTool({"strings.ToUpper", "x"});
+  ASSERT_TRUE(eventually([&] { return fs::exists(tmp.path() / "pids" / "program"); }));
+  pid_t go = readPid(tmp.path() / "pids" / "go");
+  pid_t program = readPid(tmp.path() / "pids" / "program");
+  ASSERT_EQ(::kill(tool, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(tool, nullptr, 0), tool);
+  EXPECT_TRUE(eventually([&] { return !running(go); }));
+  if (running(program)) ::kill(program, SIGKILL);
+  if (running(go)) ::kill(go, SIGKILL);
+}
+#endif
+
 }  // namespace
 }  // namespace quarn::tools

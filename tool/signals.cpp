@@ -98,6 +98,12 @@ void TerminalHandoff::suspend() {
   give();
 }
 
+void childEndedBy(int signal) {
+  for (int s : kForwarded) {
+    if (s == signal) pendingExit = signal;
+  }
+}
+
 SignalExit::SignalExit() { pendingExit = 0; }
 
 SignalExit::~SignalExit() {

@@ -61,9 +61,14 @@ class TerminalHandoff {
   bool given_ = false;
 };
 
-// Ends the process by the signal that a child received through `ForwardedSignals` during the
-// object's life, when the object is dropped: declared first in a command, it acts after every
-// other clean-up of that command.
+// A child ended by `signal`. One of the forwarded signals that reached the child and not the
+// tool (^C at a terminal goes to the foreground group, the child's) ends the tool by it too, as
+// if it had been passed on: a shell then sees the interrupt and stops its loop.
+void childEndedBy(int signal);
+
+// Ends the process by the signal that a child received through `ForwardedSignals` (or ended by,
+// `childEndedBy`) during the object's life, when the object is dropped: declared first in a
+// command, it acts after every other clean-up of that command.
 class SignalExit {
  public:
   SignalExit();
