@@ -103,11 +103,14 @@ class FileReader : public ini::byteReader {
 };
 
 // What an optional source passes over: a file that is not there or cannot be read, which
-// includes a directory in its place.
+// includes a directory in its place, a path through something that is not a directory (HOME
+// set to a file) and a loop of links.
 bool skippable(const errors::Error& err) {
   return errors::Is(err, std::errc::no_such_file_or_directory) ||
          errors::Is(err, std::errc::permission_denied) ||
-         errors::Is(err, std::errc::is_a_directory);
+         errors::Is(err, std::errc::is_a_directory) ||
+         errors::Is(err, std::errc::not_a_directory) ||
+         errors::Is(err, std::errc::too_many_symbolic_link_levels);
 }
 
 errors::Result<ConfigValues> readConfigFile(const Cmd& cmd, const Config& conf) {

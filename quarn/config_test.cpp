@@ -56,10 +56,15 @@ class ReadConfig : public ::testing::Test {
 
 TEST_F(ReadConfig, OptionalFilesThatDoNotExistAreSkipped) {
   write("second", "port = 9000\n");
-  auto conf = quarn::OptionalConfig(quarn::MergeConfig(source("first"), source("second")));
-  auto got = readConfig(cmd_, {}, conf);
-  ASSERT_TRUE(got.ok()) << got.error().message();
-  EXPECT_EQ(got->values, (Values{{"port", {"9000"}}}));
+  write("file", "");
+  fs::create_symlink("loop", dir_ / "loop");
+  // Not there, below a file (HOME=/dev/null), or behind a loop of links.
+  for (const char* first : {"first", "file/.tool/config", "loop"}) {
+    auto conf = quarn::OptionalConfig(quarn::MergeConfig(source(first), source("second")));
+    auto got = readConfig(cmd_, {}, conf);
+    ASSERT_TRUE(got.ok()) << first << ": " << got.error().message();
+    EXPECT_EQ(got->values, (Values{{"port", {"9000"}}})) << first;
+  }
 }
 
 TEST_F(ReadConfig, FilesAreReadWholeWhetherTheyCanSeekOrNot) {
