@@ -120,6 +120,36 @@ TEST_F(ConcurrentRuns, EightColdRunsOfOneFunctionAllSucceed) {
   }
 }
 
+// A purge waits until no run uses the directory, and runs wait for the purge: none finds its
+// program gone.
+TEST_F(ConcurrentRuns, PurgesAmongRunsRemoveNothingInUse) {
+  const fs::path root = tmp.path() / "cache";
+  Texts args{"--cache-dir", root.string(), "example.com/lib/shout.Shout"};
+  EXPECT_EQ(runTogether(1, args), allRan(1));
+  // Every third run purges.
+  const char* const mixed = R"sh(
+tool=$1; logs=$2; shift 2
+for i in 0 1 2 3 4 5 6 7 8; do
+  if [ $((i % 3)) -eq 0 ]; then "$tool" --purge-cache "$@" > "$logs/out.$i" 2>&1 &
+  else "$tool" "$@" > "$logs/out.$i" 2>&1 &
+  fi
+  eval "pid$i=$!"
+done
+for i in 0 1 2 3 4 5 6 7 8; do
+  eval "wait \$pid$i"
+  echo "run $i: status $? $(cat "$logs/out.$i")"
+done
+)sh";
+  Texts shellArgs{"-c", mixed, "sh", QUARN_TOOL, tmp.path().string()};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  const char* path = std::getenv("PATH");
+  Texts env{"HOME=" + (tmp.path() / "home").string(),
+            "PATH=" + (tmp.path() / "bin").string() + ":" + (path ? path : "")};
+  std::ostringstream out, err;
+  ASSERT_FALSE(detail::execc(nullptr, out, err, "sh", shellArgs, env)) << err.str();
+  EXPECT_EQ(out.str(), allRan(9));
+}
+
 TEST_F(ConcurrentRuns, AMainFileCutShortIsNeverLeftForLaterRuns) {
   // A kill between writing and renaming leaves at most a temporary file, which go run ignores.
   const fs::path root = tmp.path() / "cache";
