@@ -340,9 +340,11 @@ void quarnGoCall(uintptr_t handle, quarn_value** args, size_t nargs, quarn_value
   functions().at(handle)(args, nargs, results);
 }
 
-void quarnGoText(uintptr_t goType, quarn_value* value, quarn_sink* sink) {
+// The text of an original is its handle; of a rebuilt value, its string in brackets.
+void quarnGoText(uintptr_t goType, uintptr_t original, quarn_value* value, quarn_sink* sink) {
   EXPECT_EQ(goType, 77u);
-  std::string s = "<" + text(quarn_value_get_string(value)) + ">";
+  std::string s = original != 0 ? "original " + std::to_string(original)
+                                : "<" + text(quarn_value_get_string(value)) + ">";
   quarn_sink_write(sink, {s.data(), s.size()});
 }
 
