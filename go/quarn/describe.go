@@ -313,10 +313,21 @@ func viewList(t reflect.Type) *C.quarn_type {
 	return d
 }
 
+// fieldView is the view of a field's type: a field that takes the text is a pointer to a
+// string, so one that no source names stays nil.
+func fieldView(t reflect.Type) *C.quarn_type {
+	if takesText(t) {
+		return describe(stringPointerType)
+	}
+	return view(t)
+}
+
+var stringPointerType = reflect.TypeOf((*string)(nil))
+
 func defineViewRecord(d *C.quarn_type, t reflect.Type) *C.char {
 	for i := 0; i < t.NumField(); i++ {
 		f := t.Field(i)
-		failure := C.quarn_type_add_field(d, text(f.Name), view(f.Type), flag(f.Anonymous),
+		failure := C.quarn_type_add_field(d, text(f.Name), fieldView(f.Type), flag(f.Anonymous),
 			flag(f.IsExported()))
 		if failure != nil {
 			return failure

@@ -257,13 +257,22 @@ func newToGo() *toGo { return &toGo{targets: map[target]reflect.Value{}} }
 // load writes the library value src into the settable Go value dst of the type src describes,
 // or of the type whose parameter view it is.
 func (c *toGo) load(dst reflect.Value, src *C.quarn_value) {
-	if takesText(dst.Type()) && C.quarn_value_kind(src) == C.QUARN_KIND_STRING {
-		s := reflect.ValueOf(goString(C.quarn_value_get_string(src)))
-		if dst.Kind() == reflect.Slice {
-			s = reflect.ValueOf([]byte(s.String()))
+	if takesText(dst.Type()) {
+		switch C.quarn_value_kind(src) {
+		case C.QUARN_KIND_STRING:
+			s := reflect.ValueOf(goString(C.quarn_value_get_string(src)))
+			if dst.Kind() == reflect.Slice {
+				s = reflect.ValueOf([]byte(s.String()))
+			}
+			dst.Set(s.Convert(dst.Type()))
+			return
+		case C.QUARN_KIND_POINTER: // the view of a field: nil when no source named it
+			if e := C.quarn_value_elem(src); e != nil {
+				c.load(dst, e)
+				C.quarn_value_free(e)
+			}
+			return
 		}
-		dst.Set(s.Convert(dst.Type()))
-		return
 	}
 	switch dst.Kind() {
 	case reflect.Bool:
