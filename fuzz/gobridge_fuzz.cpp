@@ -476,7 +476,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // The Go exports: no function values, readers or text forms are made here.
 extern "C" {
 void quarnGoCall(uintptr_t, quarn_value**, size_t, quarn_value**, size_t) { fail("call"); }
-void quarnGoText(uintptr_t, quarn_value*, quarn_sink*) { fail("text"); }
+void quarnGoText(uintptr_t, uintptr_t, quarn_value*, quarn_sink*) { fail("text"); }
 ptrdiff_t quarnGoRead(uintptr_t, char*, size_t) { fail("read"); }
 void quarnGoRelease(uintptr_t) {}
 }

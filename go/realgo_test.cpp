@@ -141,6 +141,148 @@ func main() {
 }
 )";
 
+// Functions of every kind of parameter and result, for a program that runs them as the runner's
+// generated main does.
+const char* const kinds = R"(package kinds
+
+import (
+	"fmt"
+	"io"
+	"sort"
+	"strings"
+	"unsafe"
+)
+
+// Sorted sorts data.
+func Sorted(data sort.Interface) { sort.Sort(data) }
+
+// Apply applies f to x.
+func Apply(f func(int) int, x int) int { return f(x) }
+
+func Drain(c chan int)               {}
+func Abs(z complex128) float64       { return 0 }
+func Keys(m map[string]int) []string { return nil }
+func Sum(a [3]int) int               { return a[0] + a[1] + a[2] }
+func Addr(p uintptr) uintptr         { return p }
+func Deref(p unsafe.Pointer) int     { return 0 }
+
+type Node struct {
+	Name string
+	Next *Node
+}
+
+func Walk(n Node) string { return n.Name }
+
+func ReaderAndCount(s string) (*strings.Reader, int) { return strings.NewReader(s), len(s) }
+
+type Sink struct{ N int }
+
+func (s *Sink) Write(p []byte) (int, error) { s.N += len(p); return len(p), nil }
+
+func NewSink() io.Writer { return &Sink{N: 3} }
+
+func Chans() (chan int, <-chan string) { return make(chan int), nil }
+
+type Holder struct {
+	Name string
+	P    unsafe.Pointer
+}
+
+func Pointer() Holder { x := 1; return Holder{"h", unsafe.Pointer(&x)} }
+
+type Pipes struct {
+	R io.Reader
+	W io.Writer
+}
+
+func Nested() Pipes { return Pipes{strings.NewReader("x"), &Sink{N: 1}} }
+
+func Nils() (*Sink, map[string]int, []int, io.Reader, interface{}) { return nil, nil, nil, nil, nil }
+
+type Ring struct {
+	Next *Ring
+	V    int
+}
+
+func Cycle() *Ring { r := &Ring{V: 1}; r.Next = r; return r }
+
+type Ident struct{ n int }
+
+var origin = &Ident{}
+
+func (i *Ident) String() string {
+	if i == origin {
+		return "the original"
+	}
+	return "a copy"
+}
+
+func Origin() *Ident { return origin }
+
+type Options struct {
+	Limit int      `default:"10"`
+	Words []string `default:"one"`
+}
+
+func Count(o *Options) string { return fmt.Sprint(o.Limit, o.Words) }
+
+type Greet struct {
+	Word string `default:"hello"`
+	Data []byte
+	Any  interface{}
+}
+
+func Greeting(g Greet, name string) string {
+	return fmt.Sprintf("%s %s %q %#v", g.Word, name, g.Data, g.Any)
+}
+
+func Describe(v interface{}, b []byte, rest ...interface{}) string {
+	return fmt.Sprintf("%T %v %q %v", v, v, b, rest)
+}
+
+type Bad struct {
+	N int `default:"x"`
+}
+
+func BadDefault(b Bad) int { return b.N }
+)";
+
+// Runs the function named by its first argument with quarn.RunFunction, shown as the runner
+// shows it; tzdata is compiled in, so the zone of a time does not depend on the machine.
+const char* const kindsMain = R"(package main
+
+import (
+	"os"
+	"sort"
+	"strings"
+	"time"
+	_ "time/tzdata"
+
+	"fixture.test/app/kinds"
+	"FRAMEWORK"
+)
+
+var functions = map[string]interface{}{
+	"sort.Sort": sort.Sort, "strings.NewReader": strings.NewReader, "os.Open": os.Open,
+	"time.Unix": time.Unix,
+	"kinds.Sorted": kinds.Sorted, "kinds.Apply": kinds.Apply, "kinds.Drain": kinds.Drain,
+	"kinds.Abs": kinds.Abs, "kinds.Keys": kinds.Keys, "kinds.Sum": kinds.Sum,
+	"kinds.Addr": kinds.Addr, "kinds.Deref": kinds.Deref, "kinds.Walk": kinds.Walk,
+	"kinds.ReaderAndCount": kinds.ReaderAndCount, "kinds.NewSink": kinds.NewSink,
+	"kinds.Chans": kinds.Chans, "kinds.Pointer": kinds.Pointer, "kinds.Nested": kinds.Nested,
+	"kinds.Nils": kinds.Nils, "kinds.Cycle": kinds.Cycle, "kinds.Origin": kinds.Origin,
+	"kinds.Count": kinds.Count, "kinds.Greeting": kinds.Greeting,
+	"kinds.Describe": kinds.Describe, "kinds.BadDefault": kinds.BadDefault,
+	"method value": new(strings.Builder).Len,
+}
+
+func main() {
+	name := os.Args[1]
+	os.Args = append(os.Args[:1], os.Args[2:]...)
+	quarn.RunFunction("quarn exec "+name, functions[name])
+}
+)";
+
 // Lays out a module directory as a module proxy serves it: list, info, mod and zip.
 const char* const proxyBuilder = R"(package main
 
@@ -229,6 +371,8 @@ class RealGoTest : public ::testing::Test {
     writeFile(app() / "cmd" / "documented" / "main.go",
               replaceAll(documented, "FRAMEWORK", framework));
     writeFile(app() / "cmd" / "hello" / "main.go", replaceAll(hello, "FRAMEWORK", framework));
+    writeFile(app() / "kinds" / "kinds.go", kinds);
+    writeFile(app() / "cmd" / "kinds" / "main.go", replaceAll(kindsMain, "FRAMEWORK", framework));
     writeFile(app() / "cmd" / "broken" / "main.go",
               "package main\n\nfunc main() { undefined() }\n");
     fs::create_directories(app() / "sub");
@@ -485,6 +629,118 @@ TEST_F(RealGoTest, DocumentCommandsRunTheProgramAsGenerator) {
   auto broken = tool(app(), {"manpages", "./cmd/broken"});
   EXPECT_EQ(broken.error.message(), "exit status 1");
   EXPECT_NE(broken.err.find("undefined: undefined"), std::string::npos) << broken.err;
+}
+
+TEST_F(RealGoTest, RunFunctionRunsOrRefusesEveryKind) {
+  auto written = tool(app(), {"lorekeep", "main", "fixture.test/app/kinds"});
+  ASSERT_FALSE(written.error) << written.err;
+  writeFile(app() / "cmd" / "kinds" / "registry.go", written.out);
+  const std::string program = (tmp.path() / "kinds").string();
+  auto built =
+      run("env", {"-C", app().string(), "go", "build", "-o", program, "./cmd/kinds"}, env_);
+  ASSERT_FALSE(built.error) << built.err;
+
+  // Refused: one line and status 1; help still shows, with the reason, and succeeds.
+  struct Refused {
+    const char* function;
+    const char* reason;
+  } refused[] = {
+      {"kinds.Sorted",
+       "parameter data (sort.Interface): interface parameters with methods are not supported"},
+      {"kinds.Apply", "parameter f (func(int) int): function parameters are not supported"},
+      {"kinds.Drain", "parameter c (chan int): channel parameters are not supported"},
+      {"kinds.Abs", "parameter z (complex128): complex number parameters are not supported"},
+      {"kinds.Keys", "parameter m (map[string]int): map parameters are not supported"},
+      {"kinds.Sum", "parameter a ([3]int): fixed array parameters are not supported"},
+      {"kinds.Addr", "parameter p (uintptr): uintptr parameters are not supported"},
+      {"kinds.Deref", "parameter p (unsafe.Pointer): unsafe pointer parameters are not supported"},
+      {"kinds.Walk", "parameter n (kinds.Node): circular type definitions not allowed: Node"},
+      // Not in the registry: the position names it.
+      {"sort.Sort",
+       "parameter #1 (sort.Interface): interface parameters with methods are not supported"},
+  };
+  for (const auto& c : refused) {
+    auto r = run(program, {c.function, "x"}, env_);
+    EXPECT_EQ(r.error.message(), "exit status 1") << c.function;
+    EXPECT_EQ(r.err, std::string("quarn exec ") + c.function + ": cannot run: " + c.reason + "\n");
+    EXPECT_EQ(r.out, "") << c.function;
+    for (const char* ask : {"help", "--help", "-h"}) {
+      auto help = run(program, {c.function, ask}, env_);
+      EXPECT_FALSE(help.error) << c.function << " " << ask << ": " << help.err;
+      EXPECT_NE(help.out.find(std::string("It cannot run: ") + c.reason + ".\n"), std::string::npos)
+          << c.function << " " << ask << ":\n"
+          << help.out;
+    }
+  }
+  auto documented = run(program, {"kinds.Apply", "help"}, env_);
+  EXPECT_NE(documented.out.find("\nquarn exec kinds.Apply f x\n"), std::string::npos)
+      << documented.out;
+  EXPECT_NE(documented.out.find("Apply applies f to x."), std::string::npos) << documented.out;
+
+  struct Ran {
+    const char* name;
+    Texts args;
+    std::string out, err{}, status{};
+    Texts env{};
+  } ran[] = {
+      {"reader as the only result", {"strings.NewReader", "abc"}, "abc"},
+      {"reader first of several", {"kinds.ReaderAndCount", "hi"}, "hi2\n"},
+      {"nil reader and an error",
+       {"os.Open", "/nonexistent"},
+       "",
+       "open /nonexistent: no such file or directory\n",
+       "exit status 1"},
+      {"writer", {"kinds.NewSink"}, "*Sink{N: 3}\n"},
+      {"channels, made and nil", {"kinds.Chans"}, "chan int\nnil\n"},
+      {"unsafe pointer inside a result", {"kinds.Pointer"}, "Holder{Name: \"h\", P: pointer}\n"},
+      {"reader and writer inside a record",
+       {"kinds.Nested"},
+       "Pipes{R: *Reader{s: \"x\", i: 0, prevRune: -1}, W: *Sink{N: 1}}\n"},
+      {"nil results", {"kinds.Nils"}, "nil\nmap[string]int{}\n[]int{}\nnil\nnil\n"},
+      {"pointer cycle", {"kinds.Cycle"}, "r0=*Ring{Next: r0, V: 1}\n"},
+      // String runs on the value itself: one compared with a package variable, and a time in
+      // the zone the environment names.
+      {"String of the value itself", {"kinds.Origin"}, "the original\n"},
+      {"time in the local zone",
+       {"time.Unix", "1700000000", "5"},
+       "2023-11-14 23:13:20.000000005 +0100 CET\n",
+       "",
+       "",
+       {"TZ=Europe/Paris"}},
+      {"pointer option record with its defaults", {"kinds.Count"}, "10 [one]\n"},
+      {"defaults replaced",
+       {"kinds.Count", "--limit", "3", "--words", "a", "--words", "b"},
+       "3 [a b]\n"},
+      {"record option defaults, unset text fields nil",
+       {"kinds.Greeting", "ann"},
+       "hello ann \"\" <nil>\n"},
+      {"[]byte and interface{} options take the text",
+       {"kinds.Greeting", "--word", "hi", "--data", "xy", "--any", "z", "ann"},
+       "hi ann \"xy\" \"z\"\n"},
+      {"interface{} and []byte parameters take the text",
+       {"kinds.Describe", "a", "hi", "b", "c"},
+       "string a \"hi\" [b c]\n"},
+      {"method value", {"method value"}, "0\n"},
+      {"usage in hints",
+       {"kinds.Count", "--bogus"},
+       "",
+       "option not supported: --bogus\nShow help:\nquarn exec kinds.Count help\n",
+       "exit status 1"},
+  };
+  for (const auto& c : ran) {
+    Texts env = env_;
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    auto r = run(program, c.args, env);
+    EXPECT_EQ(r.error.message(), c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+  }
+
+  // A default tag that does not scan is the program's fault.
+  auto bad = run(program, {"kinds.BadDefault"}, env_);
+  EXPECT_EQ(bad.error.message(), "exit status 2");
+  EXPECT_TRUE(bad.err.starts_with("panic: quarn: default of field N of kinds.Bad: \"x\" is no int"))
+      << bad.err;
 }
 
 }  // namespace

@@ -116,6 +116,63 @@ errors::Error validateParameter(const reflect::Type* t) {
   return errors::New("unsupported parameter type: " + t->text);
 }
 
+namespace {
+
+// The reason a positional parameter of unpacked type `t` cannot be filled, in the user's words;
+// empty when it can.
+std::string positionalReason(const reflect::Type* t) {
+  using reflect::Kind;
+  if (isScalar(t) || isEmptyInterface(t)) return "";
+  switch (t->kind) {
+    case Kind::Interface:
+      return "interface parameters with methods are not supported";
+    case Kind::Function:
+      return "function parameters are not supported";
+    case Kind::Channel:
+      return "channel parameters are not supported";
+    case Kind::Complex64:
+    case Kind::Complex128:
+      return "complex number parameters are not supported";
+    case Kind::Map:
+      return "map parameters are not supported";
+    case Kind::Array:
+      return "fixed array parameters are not supported";
+    case Kind::Uintptr:
+      return "uintptr parameters are not supported";
+    case Kind::UnsafePointer:
+      return "unsafe pointer parameters are not supported";
+    default:
+      return std::string(reflect::kindName(t->kind)) + " parameters are not supported";
+  }
+}
+
+}  // namespace
+
+Refusal refusal(const Cmd& cmd, const Config& conf) {
+  const reflect::Type* fn = signatureOf(cmd);
+  if (fn != nullptr) {
+    for (std::size_t i = 0; i < fn->params.size(); ++i) {
+      const reflect::Type* p = fn->params[i];
+      bool extras = fn->variadic && i + 1 == fn->params.size();
+      std::string reason;
+      if (isReader(p) || isWriter(p)) {
+        if (extras) reason = "variadic reader or writer parameters are not supported";
+      } else if (const reflect::Type* u = unpack(p); u->kind == reflect::Kind::Record) {
+        if (auto found = fieldsChecked({}, std::span(&u, 1)); !found.ok()) {
+          reason = found.error().message();
+        }
+      } else {
+        reason = positionalReason(u);
+      }
+      if (!reason.empty()) return {static_cast<int>(i), std::move(reason)};
+    }
+  }
+  // Unwrapped: the user knows the command by its usage, not by its name.
+  errors::Error err = cmd.impl.hasValue() ? validateImpl(cmd, conf) : errors::Error{};
+  if (!err) err = validateCommand(cmd, conf);
+  return {-1, err ? err.message() : "no reason"};
+}
+
 errors::Error validateShortForms(const Cmd& cmd, ShortFormMap& assigned) {
   const auto& pairs = cmd.shortForms;
   if (pairs.size() % 2 != 0) return errors::New("undefined option short form: " + pairs.back());

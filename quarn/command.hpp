@@ -34,6 +34,16 @@ using ShortFormMap = std::map<std::string, std::string, std::less<>>;
 [[nodiscard]] errors::Error validateParameter(const reflect::Type* t);
 // REQUIRES: `cmd` has an implementation. Adds the short forms it assigns to `assigned`.
 [[nodiscard]] errors::Error validateShortForms(const Cmd& cmd, ShortFormMap& assigned);
+// Why the framework cannot run an implementation, told to its user: the parameter at fault
+// (its position, -1 when the signature as a whole is) and the reason.
+struct Refusal {
+  int parameter = -1;
+  std::string reason;
+};
+// REQUIRES: `validateCommand` of a tree whose root is `cmd` fails; `cmd` has no children but
+// the help child. The first parameter that cannot be filled, else the tree's own message.
+Refusal refusal(const Cmd& cmd, const Config& conf);
+
 // The short forms declared by the children (each with its own descendants first), in order,
 // then by the command itself.
 std::vector<std::string> allShortForms(const Cmd& cmd);

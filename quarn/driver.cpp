@@ -7,13 +7,16 @@
 #include <exception>
 #include <ostream>
 
+#include "lorekeep/lorekeep.hpp"
 #include "quarn/apply.hpp"
 #include "quarn/casing.hpp"
 #include "quarn/command.hpp"
 #include "quarn/commandline.hpp"
 #include "quarn/config.hpp"
+#include "quarn/config_source.hpp"
 #include "quarn/env.hpp"
 #include "quarn/fields.hpp"
+#include "quarn/help/formathelp.hpp"
 #include "quarn/help/help.hpp"
 #include "quarn/input.hpp"
 #include "quarn/output.hpp"
@@ -77,6 +80,25 @@ auto guarded(F f) -> decltype(f()) {
   }
 }
 
+// The root as the user reaches it: its usage when it has one.
+const std::string& rootDisplay(const Cmd& root) {
+  return root.usage.empty() ? root.name : root.usage;
+}
+
+// Why `cmd`'s implementation cannot run, naming the parameter at fault by its registered name,
+// else by its position.
+std::string refusalText(const Cmd& cmd, const Config& conf) {
+  Refusal r = refusal(cmd, conf);
+  if (r.parameter < 0) return r.reason;
+  const reflect::Type* fn = signatureOf(cmd);
+  auto at = static_cast<std::size_t>(r.parameter);
+  std::vector<std::string> names = lorekeep::FunctionParams(cmd.impl.value());
+  std::string name = names.size() == fn->params.size() && !names[at].empty()
+                         ? names[at]
+                         : "#" + std::to_string(at + 1);
+  return "parameter " + name + " (" + fn->params[at]->text + "): " + r.reason;
+}
+
 // One run after the tree is prepared; each failure is reported here and ends the run.
 class Run {
  public:
@@ -99,16 +121,15 @@ class Run {
     // The program path goes; the arguments themselves are moved on, never copied.
     if (!args.empty()) args.erase(args.begin());
     Selection s = selectCommand(tree, std::move(args));
+    if (!tree.usage.empty()) s.path.front() = tree.usage;
     if (s.cmd.helpRequested) return help(s);
     if (!s.cmd.impl.hasValue()) return failWithHint("subcommand not specified", s);
 
     const std::vector<Field> options = optionFields(s.cmd);
     // Read once the command is known: its fields decide which values are lists.
     Env e = readEnv(tree.name, env, options);
-    CommandLine cl = readArgs(boolOptions(boolFieldNames(options), s.cmd.shortForms), s.rest);
-    if (hasHelpOption(hasFieldNamed(options, "help"), s.cmd.shortForms, cl.options)) {
-      return help(s);
-    }
+    CommandLine cl = readLine(s, options);
+    if (asksForHelp(s, options, cl)) return help(s);
 
     // The program's own configuration sources may throw too.
     auto c = guarded([&] { return readConfig(s.cmd, cl, conf_); });
@@ -122,7 +143,39 @@ class Run {
     finish();
   }
 
+  // A one-command program whose implementation cannot run: help still shows, with the reason,
+  // and anything else fails with the reason in one line.
+  void refuse(const Cmd& tree, std::vector<std::string> args) {
+    if (!args.empty()) args.erase(args.begin());
+    Selection s = selectCommand(tree, std::move(args));
+    s.path.front() = rootDisplay(tree);
+    std::string why = refusalText(tree, conf_);
+    if (!s.cmd.helpRequested) {
+      const std::vector<Field> options = optionFields(s.cmd);
+      if (!asksForHelp(s, options, readLine(s, options))) {
+        return fail(s.path.front() + ": cannot run: " + why);
+      }
+    }
+    errors::Error err = guarded([&] {
+      Doc doc = constructDoc(s.cmd, conf_, s.path, hasConfigFromOption(conf_));
+      if (!doc.description.empty()) doc.description += "\n\n";
+      doc.description += "It cannot run: " + why + ".";
+      return formatHelp(out_, doc);
+    });
+    if (err) return fail(err.message());
+    finish();
+  }
+
  private:
+  static CommandLine readLine(const Selection& s, std::span<const Field> options) {
+    return readArgs(boolOptions(boolFieldNames(options), s.cmd.shortForms), s.rest);
+  }
+
+  static bool asksForHelp(const Selection& s, std::span<const Field> options,
+                          const CommandLine& cl) {
+    return hasHelpOption(hasFieldNamed(options, "help"), s.cmd.shortForms, cl.options);
+  }
+
   // The implementation's error result, a failed print, or an exception that escaped the
   // program's code (the implementation, or a String method or reader while printing).
   errors::Error callAndPrint(const Cmd& cmd, const ConfigValues& c, const Env& e,
@@ -171,16 +224,36 @@ class Run {
 
 }  // namespace
 
-void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
-           Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args) {
+namespace {
+
+// A malformed tree is the program's fault, unless `refuse` says its user is to be told.
+void start(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)>& exit,
+           Cmd cmd, const Config& conf, const std::vector<std::string>& env,
+           std::vector<std::string> args, bool refuse) {
   cmd = insertHelp(std::move(cmd));
   cmd.name = programName(args.empty() ? std::string() : args.front());
-  if (auto invalid = validateCommand(cmd, conf)) throw ProgrammingError(invalid.message());
-
   Run run(in, out, err, exit, conf);
+  if (auto invalid = validateCommand(cmd, conf)) {
+    if (!refuse) throw ProgrammingError(invalid.message());
+    return run.refuse(cmd, std::move(args));
+  }
   std::string_view generate = processVariable("quarngenerate");
   if (generate == "man" || generate == "markdown") return run.generate(cmd, generate);
   run.run(cmd, env, std::move(args));
+}
+
+}  // namespace
+
+void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
+           Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args) {
+  start(in, out, err, exit, std::move(cmd), conf, env, std::move(args), false);
+}
+
+void driveFunction(std::istream& in, std::ostream& out, std::ostream& err,
+                   std::function<void(int)> exit, reflect::Any impl, std::string usage,
+                   std::vector<std::string> env, std::vector<std::string> args) {
+  start(in, out, err, exit, Cmd{.usage = std::move(usage), .impl = std::move(impl)}, Config{}, env,
+        std::move(args), true);
 }
 
 std::string joinCommandPath(const std::vector<std::string>& path) {

@@ -23,6 +23,14 @@ namespace quarn::detail {
 void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
            Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args);
 
+// A program made of the one function `impl`, shown as `usage`, without configuration sources.
+// An implementation the framework cannot take is its user's failure, not a programming error:
+// help still shows (with the reason), any other run writes "USAGE: cannot run: REASON" and
+// fails; REASON names the parameter at fault, its type and why.
+void driveFunction(std::istream& in, std::ostream& out, std::ostream& err,
+                   std::function<void(int)> exit, reflect::Any impl, std::string usage,
+                   std::vector<std::string> env, std::vector<std::string> args);
+
 // The command selected by the leading arguments, its path of names (root first) and the
 // arguments left for the command-line reader.
 struct Selection {

@@ -51,6 +51,15 @@ errors::Error passOn(int status, std::string message) {
   return quarn::ExitStatus(status, std::move(message));
 }
 
+struct Loop {
+  std::vector<Loop> Next;
+};
+BOOST_DESCRIBE_STRUCT(Loop, (), (Next))
+
+void mapped(std::map<std::string, int>) {}
+void looped(std::string, Loop) {}
+void twoReaders(std::istream&, std::istream&) {}
+
 }  // namespace app
 
 namespace {
@@ -90,6 +99,49 @@ TEST(Driver, NamesTheRootAfterTheProgramFile) {
   // The name a program gives its root is never used.
   auto o = run(Command("ignored"), {"/opt/x/my_tool"});
   EXPECT_EQ(o.err, "subcommand not specified\nShow help:\nmy-tool help\n");
+}
+
+Outcome runFunction(reflect::Any impl, std::vector<std::string> args) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  Outcome o;
+  driveFunction(
+      in, out, err, [&](int status) { o.status = status; }, std::move(impl), "run f", {},
+      std::move(args));
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+TEST(Driver, AFunctionRunsUnderItsUsageOrIsRefusedInOneLine) {
+  auto hint = runFunction(detail::implementation(app::evens), {"/bin/prog", "x"});
+  EXPECT_EQ(hint.status, 1);
+  EXPECT_EQ(hint.err.substr(hint.err.find("Show help:")), "Show help:\nrun f help\n");
+  auto ran = runFunction(detail::implementation(app::evens), {"/bin/prog", "2"});
+  EXPECT_EQ(ran.status, std::nullopt) << ran.err;
+  EXPECT_EQ(ran.out, "[]int{0, 2}\n");
+
+  struct Case {
+    reflect::Any impl;
+    std::string reason;
+  } cases[] = {
+      {detail::implementation(app::mapped),
+       "parameter #1 (map[string]int): map parameters are not supported"},
+      {detail::implementation(app::looped),
+       "parameter #2 (app.Loop): circular type definitions not allowed: Loop"},
+      {detail::implementation(app::twoReaders),
+       "only zero or one reader and zero or one writer parameters is supported"},
+      {reflect::Any(7), "command implementation not a function"},
+  };
+  for (const auto& c : cases) {
+    auto refused = runFunction(c.impl, {"/bin/prog", "a"});
+    EXPECT_EQ(refused.status, 1) << c.reason;
+    EXPECT_EQ(refused.err, "run f: cannot run: " + c.reason + "\n");
+    auto help = runFunction(c.impl, {"/bin/prog", "--help"});
+    EXPECT_EQ(help.status, std::nullopt) << c.reason << ": " << help.err;
+    EXPECT_NE(help.out.find("run f"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("It cannot run: " + c.reason + ".\n"), std::string::npos) << help.out;
+  }
 }
 
 TEST(Driver, InsertsHelpWhereNoChildIsNamedHelp) {

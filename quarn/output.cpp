@@ -88,6 +88,9 @@ std::string scalarText(const Value& v) {
 bool printPlain(scrivel::Writer& w, const Value& v) {
   const reflect::Type* stripped = withoutPointers(v.type());
   if (stripped->isReaderObject) {
+    // A reader object that says it is nil (a front end's nil reader) prints as the printer's
+    // nil; a null pointer to a stream is no reader and prints nothing.
+    if (v.type() == stripped && v.isNil()) return false;
     copyReader(readerOf(v), w);
     return true;
   }

@@ -52,6 +52,10 @@ using Variadic = reflect::Variadic<T>;
 struct Cmd {
   // The word that selects the command; the driver names the root after the program file.
   std::string name{};
+  // On the root only: how help, usage lines and hints show the program ("quarn exec
+  // strings.Repeat"), instead of its name; empty for the name. The name still makes the
+  // environment prefix and the configuration file names.
+  std::string usage{};
   // A function (pointer or std::function), or empty for a command that only groups children.
   reflect::Any impl{};
   // In the order of help listings and of every search over the children.

@@ -284,6 +284,24 @@ errors::Error defineFunction(Type* type, std::vector<const Type*> params,
   return {};
 }
 
+void setZeroValue(Type* type, const Value& zero) {
+  if (!isDeclared(type) || type->kind != Kind::Record || !detail::declaredType(type).defined) {
+    detail::misuse("zero value of a type that is no record defined at run time");
+  }
+  if (zero.type() != type) detail::misuse("zero value of another type");
+  auto& t = *static_cast<DeclaredType*>(type);
+  // The copy is made before the construction changes, from objects built the old way.
+  Value copy = Value::zero(type);
+  copy.set(zero);
+  if (t.layoutConstruct == nullptr) t.layoutConstruct = t.construct;
+  t.zero = std::move(copy);
+  t.construct = [](const Type* t, void* at) {
+    const DeclaredType& d = detail::declaredType(t);
+    d.layoutConstruct(t, at);
+    t->assign(t, at, d.zero.address());
+  };
+}
+
 void setTextForm(Type* type, TextForm text) {
   if (!isDeclared(type)) detail::misuse("text form of a type not declared at run time");
   auto& t = *static_cast<DeclaredType*>(type);

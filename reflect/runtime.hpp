@@ -8,8 +8,9 @@
 //
 // Layout and zero values follow Go: lists and maps start nil (`Value::isNil`, `setNil`,
 // `allocate`; resizing a list, even to 0, makes it non-nil), pointers are raw and share targets
-// (`Value::point`), integers are as wide as the
-// declared size, interfaces hold any value (as `reflect::Any`), channels are always nil.
+// (`Value::point`), integers are as wide as the declared size, interfaces hold any value (as
+// `reflect::Any`), channels are an address that is shown and compared, never used
+// (`Value::as<void*>`, nil when null).
 //
 // Contract: a type is defined at most once, by the definition of its declared kind; a type held
 // by value (an array element, a record field) must be defined before the type that holds it,
@@ -59,6 +60,13 @@ struct FieldSpec {
 // With `variadic` the last parameter is a list of the extra arguments.
 [[nodiscard]] errors::Error defineFunction(Type* type, std::vector<const Type*> params,
                                            std::vector<const Type*> results, bool variadic);
+
+// Objects of the record `type` start as copies of `zero` (a value of `type`) rather than with
+// every field zero, as a C++ record's default member initialisers make its value-initialised
+// object: made values, fields and elements of the type all start from it. Replaces an earlier
+// one. `zero` must not hold pointers (copies would share their targets).
+// REQUIRES: `type` is a record type made by `declareType` and defined.
+void setZeroValue(Type* type, const Value& zero);
 
 // The text form of the type's values (Go's String() or Error()): shown wherever a value of the
 // type is shown as text. Replaces an earlier one.

@@ -1,6 +1,6 @@
 // Object layouts of run-time types other than maps: raw pointers, lists as a counted block of
 // elements, arrays and records inline, interfaces as reflect::Any, functions as a shared
-// callable, channels as an address that stays nil.
+// callable, channels as the address of the channel they stand for (only shown, never used).
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -242,8 +242,8 @@ void layoutFunction(Type& t) {
 
 void layoutChannel(Type& t) {
   plainLifetime<void*>(t);
-  t.isNil = [](const Type*, const void*) { return true; };
-  t.setNil = [](const Type*, void*) {};
+  t.isNil = [](const Type*, const void* p) { return object<void*>(p) == nullptr; };
+  t.setNil = [](const Type*, void* p) { object<void*>(p) = nullptr; };
 }
 
 }  // namespace reflect::detail

@@ -25,7 +25,7 @@ void misuse(const char* what) { throw std::logic_error(std::string("reflect: ") 
 Value Value::zero(const Type* type) {
   auto object = need(type->make, "type has no zero value")(type);
   void* address = object.get();
-  return Value(type, address, std::make_shared<Storage>(Storage{std::move(object), {}, false}));
+  return Value(type, address, std::make_shared<Storage>(Storage{std::move(object), {}, false, {}}));
 }
 
 bool Value::isNil() const {
@@ -173,6 +173,11 @@ void Value::hold(const Value& held) const {
   // Kept here rather than by the copy, which lives inside this storage: no cycle of storages.
   keepTargetsOf(held);
   hold(type_, address_, copy);
+}
+
+void Value::attach(std::shared_ptr<void> owned) const {
+  if (!storage_) detail::misuse("attaching needs an owning value");
+  storage_->attached.push_back(std::move(owned));
 }
 
 void Value::keepTargetsOf(const Value& source) const {

@@ -41,7 +41,7 @@ class Value {
     auto owned = std::make_shared<T>(std::move(object));
     void* address = owned.get();
     return Value(typeOf<T>(), address,
-                 std::make_shared<Storage>(Storage{std::move(owned), {}, false}));
+                 std::make_shared<Storage>(Storage{std::move(owned), {}, false, {}}));
   }
 
   bool valid() const { return type_ != nullptr; }
@@ -104,6 +104,10 @@ class Value {
   // alive through shared targets are freed only at exit.
   void point(const Value& target) const;
 
+  // Keeps `owned` alive exactly as long as the object this value's storage owns, and no longer
+  // (unlike shared targets, it does not pass to copies): what belongs to that object's address.
+  void attach(std::shared_ptr<void> owned) const;
+
   // The address that identifies a pointer's target, a list's data or a map; 0 when nil.
   std::uintptr_t identity() const;
 
@@ -118,6 +122,8 @@ class Value {
     std::shared_ptr<void> object;
     std::vector<std::shared_ptr<void>> kept;  // raw-pointer targets allocated through the value
     bool selfReferent = false;                // a raw pointer points into this storage's object
+    // Destroyed first, while the object still lives.
+    std::vector<std::shared_ptr<void>> attached;
   };
   void keepTargetsOf(const Value& source) const;
   Value(const Type* type, void* address, std::shared_ptr<Storage> storage)

@@ -212,6 +212,72 @@ TEST(Bridge, ReaderResultsAreCopiedOutAndReleased) {
   EXPECT_NE(std::find(released().begin(), released().end(), 3u), released().end());
 }
 
+TEST(Bridge, ResultsKeepTheirOriginalsAndPrintEveryKind) {
+  quarn_type* name = declare(QUARN_KIND_STRING, "Name", "main", "main.Name");
+  ok(quarn_type_define_scalar(name, 0));
+  quarn_type_set_text(name, 77);
+  quarn_type* chan = declare(QUARN_KIND_CHANNEL, "", "", "chan int");
+  ok(quarn_type_define_chan(chan, go().integer, QUARN_CHAN_BOTH));
+  const quarn_type* fn =
+      GoTypes::func({}, {name, name, chan, chan, quarn_type_reader()},
+                    "func() (main.Name, main.Name, chan int, chan int, *os.File)");
+  quarn_cmd* cmd = command("kinds", fn, 5, [&](quarn_value**, size_t, quarn_value** results) {
+    results[0] = quarn_value_zero(name);
+    quarn_value_set_string(results[0], str("kept"));
+    quarn_value_keep_original(results[0], 40);
+    results[1] = quarn_value_zero(name);
+    quarn_value_set_string(results[1], str("rebuilt"));
+    results[2] = quarn_value_zero(chan);
+    quarn_value_set_address(results[2], 0x1000);
+    results[3] = quarn_value_zero(chan);
+    results[4] = quarn_value_reader(0);
+  });
+  Outcome r = exec(cmd, {"kinds"});
+  EXPECT_EQ(r.err, "");
+  // Text of the original where there is one; a channel shown as its type unless nil; a nil
+  // reader as nil.
+  EXPECT_EQ(r.out, "original 40\n<rebuilt>\nchan int\nnil\nnil\n");
+  // The original goes with its place.
+  EXPECT_NE(std::find(released().begin(), released().end(), 40u), released().end());
+  quarn_cmd_free(cmd);
+}
+
+TEST(Bridge, FieldDefaultsAreZeroValues) {
+  quarn_type* options = declare(QUARN_KIND_RECORD, "Defaults", "main", "main.Defaults");
+  quarn_type* ints = GoTypes::list(go().integer, "[]int");
+  quarn_type* ptr = declare(QUARN_KIND_POINTER, "", "", "*int");
+  ok(quarn_type_define_pointer(ptr, go().integer));
+  ok(quarn_type_add_field(options, str("Port"), go().integer, 0, 1));
+  ok(quarn_type_add_field(options, str("Ports"), ints, 0, 1));
+  ok(quarn_type_add_field(options, str("Ref"), ptr, 0, 1));
+  ok(quarn_type_define_record(options));
+  ok(quarn_type_set_field_default(options, 0, str("8080")));
+  ok(quarn_type_set_field_default(options, 1, str("7")));
+  struct Fault {
+    size_t field;
+    const char* text;
+    const char* message;
+  } faults[] = {
+      {0, "x", "default of field Port of main.Defaults: \"x\" is no int"},
+      {2, "1", "default of field Ref of main.Defaults: a field of type *int takes none"},
+      {3, "1", "field index out of range"},
+  };
+  for (const auto& f : faults) {
+    char* err = quarn_type_set_field_default(options, f.field, str(f.text));
+    ASSERT_NE(err, nullptr) << f.message;
+    EXPECT_STREQ(err, f.message);
+    quarn_free(err);
+  }
+  quarn_value* zero = quarn_value_zero(options);
+  quarn_value* port = quarn_value_field(zero, 0);
+  quarn_value* ports = quarn_value_field(zero, 1);
+  EXPECT_EQ(quarn_value_get_int(port), 8080);
+  ASSERT_EQ(quarn_value_len(ports), 1u);
+  quarn_value* first = quarn_value_index(ports, 0);
+  EXPECT_EQ(quarn_value_get_int(first), 7);
+  for (quarn_value* v : {first, ports, port, zero}) quarn_value_free(v);
+}
+
 TEST(Bridge, FailuresEndTheProcessAndMalformedTreesAreReturned) {
   const quarn_type* fn =
       GoTypes::func({go().string}, {go().integer, quarn_type_error()}, "func(string) (int, error)");
@@ -340,9 +406,11 @@ void quarnGoCall(uintptr_t handle, quarn_value** args, size_t nargs, quarn_value
   functions().at(handle)(args, nargs, results);
 }
 
-void quarnGoText(uintptr_t goType, quarn_value* value, quarn_sink* sink) {
+// The text of an original is its handle; of a rebuilt value, its string in brackets.
+void quarnGoText(uintptr_t goType, uintptr_t original, quarn_value* value, quarn_sink* sink) {
   EXPECT_EQ(goType, 77u);
-  std::string s = "<" + text(quarn_value_get_string(value)) + ">";
+  std::string s = original != 0 ? "original " + std::to_string(original)
+                                : "<" + text(quarn_value_get_string(value)) + ">";
   quarn_sink_write(sink, {s.data(), s.size()});
 }
 

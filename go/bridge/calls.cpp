@@ -2,6 +2,7 @@
 // handle is released when the last C++ reference to what it stands for goes.
 #include <array>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <streambuf>
 #include <vector>
@@ -56,6 +57,7 @@ std::vector<Value> callGo(const GoHandle& go, const reflect::Type* fn, std::vect
 class GoReadBuffer : public std::streambuf {
  public:
   void attach(std::shared_ptr<GoHandle> go) { go_ = std::move(go); }
+  bool attached() const { return go_ != nullptr; }
 
  protected:
   int_type underflow() override {
@@ -80,6 +82,7 @@ class GoReader : public std::istream {
  public:
   GoReader() : std::istream(&buffer_) {}
   void attach(std::shared_ptr<GoHandle> go) { buffer_.attach(std::move(go)); }
+  bool attached() const { return buffer_.attached(); }
 
  private:
   GoReadBuffer buffer_;
@@ -97,9 +100,42 @@ const reflect::Type* goReaderType() {
     t->reader = [](const reflect::Type*, void* p) -> std::istream* {
       return static_cast<GoReader*>(p);
     };
+    // A nil Go reader is a reader without a Go side.
+    t->isNil = [](const reflect::Type*, const void* p) {
+      return !static_cast<const GoReader*>(p)->attached();
+    };
     return t;
   }();
   return type;
+}
+
+// The Go values that converted results came from, by the place of their copy: a text form is
+// asked of the Go value itself, since a copy rebuilt from the library's value is not the value
+// (it has other addresses, and state the library does not carry). An entry lives as long as
+// the object holding its place.
+using Place = std::pair<const reflect::Type*, const void*>;
+std::map<Place, uintptr_t>& originals() {
+  static auto* const table = new std::map<Place, uintptr_t>();
+  return *table;
+}
+
+class Original {
+ public:
+  Original(Place place, uintptr_t handle) : place_(place), go_(handle) {
+    originals()[place_] = handle;
+  }
+  Original(const Original&) = delete;
+  Original& operator=(const Original&) = delete;
+  ~Original() { originals().erase(place_); }
+
+ private:
+  Place place_;
+  GoHandle go_;
+};
+
+uintptr_t originalOf(const Value& v) {
+  auto it = originals().find({v.type(), v.address()});
+  return it == originals().end() ? 0 : it->second;
 }
 
 }  // namespace
@@ -118,10 +154,20 @@ quarn_value* quarn_value_func(const quarn_type* fn, uintptr_t handle, quarn_stri
 
 quarn_value* quarn_value_reader(uintptr_t handle) {
   return guarded([&] {
-    auto go = std::make_shared<GoHandle>(handle);
     Value v = Value::zero(goReaderType());
-    v.as<GoReader>().attach(std::move(go));
+    if (handle != 0) v.as<GoReader>().attach(std::make_shared<GoHandle>(handle));
     return owned(std::move(v));
+  });
+}
+
+void quarn_value_keep_original(const quarn_value* place, uintptr_t handle) {
+  guarded([&] {
+    const Value& v = valueOf(place);
+    if (originals().contains({v.type(), v.address()})) {
+      quarnGoRelease(handle);
+      fail("a second original for one place");
+    }
+    v.attach(std::make_shared<Original>(Place{v.type(), v.address()}, handle));
   });
 }
 
@@ -131,7 +177,7 @@ void quarn_type_set_text(quarn_type* t, uintptr_t goType) {
       quarn_sink sink;
       quarn_value arg{v};
       flushStreams();
-      quarnGoText(goType, &arg, &sink);
+      quarnGoText(goType, originalOf(v), &arg, &sink);
       return std::move(sink.text);
     });
   });

@@ -108,6 +108,20 @@ char* quarn_exec(const quarn_cmd* tree, const quarn_config* conf, const char* co
   });
 }
 
+void quarn_exec_function(const quarn_value* impl, quarn_string usage, const char* const* args,
+                         size_t nargs, const char* const* env, size_t nenv) {
+  guarded([&] {
+    quarn::detail::driveFunction(
+        std::cin, std::cout, std::cerr,
+        [](int status) {
+          flushStreams();
+          std::exit(status);
+        },
+        reflect::Any::fromValue(valueOf(impl)), text(usage), texts(env, nenv), texts(args, nargs));
+    flushStreams();
+  });
+}
+
 void quarn_flush(void) { flushStreams(); }
 
 void quarn_lorekeep_register(quarn_string key, quarn_string value) {

@@ -103,7 +103,8 @@ char* quarn_type_define_list(quarn_type* t, const quarn_type* elem);
 char* quarn_type_define_array(quarn_type* t, const quarn_type* elem, size_t length);
 /* A map's zero value is nil; entries keep their insertion order. */
 char* quarn_type_define_map(quarn_type* t, const quarn_type* key, const quarn_type* elem);
-/* Kind only: a channel value is always nil; it is described for messages and printing. */
+/* A channel value is only the address of the Go channel it stands for (`quarn_value_set_address`),
+ * for printing; nil when 0. */
 char* quarn_type_define_chan(quarn_type* t, const quarn_type* elem, int dir);
 
 /* Records: fields are added one by one in declaration order, then the record is defined (which
@@ -112,6 +113,12 @@ char* quarn_type_define_chan(quarn_type* t, const quarn_type* elem, int dir);
 char* quarn_type_add_field(quarn_type* t, quarn_string name, const quarn_type* type, int embedded,
                            int exported);
 char* quarn_type_define_record(quarn_type* t);
+
+/* A defined record's field `field` (a bool, number or string, or a list of them) starts with the
+ * value of `text`, scanned as the field's type like a command-line value: every new value of
+ * the record starts so (its zero value), as when a source gives the field that text. Returns
+ * why the text or the field cannot take a default. */
+char* quarn_type_set_field_default(quarn_type* t, size_t field, quarn_string text);
 
 /* Interfaces with methods: methods added one by one (`fn` a function type), then defined. The
  * empty interface and error are the well-known types below, not defined here. A value of an
@@ -125,8 +132,9 @@ char* quarn_type_define_func(quarn_type* t, const quarn_type* const* params, siz
                              const quarn_type* const* results, size_t nresults, int variadic);
 
 /* The type has a text form (Go's String() string or Error() string): wherever the framework
- * shows a value of `t` as text, it calls `quarnGoText(goType, value, sink)`. `goType` is any
- * handle the Go side chooses, passed back unchanged. */
+ * shows a value of `t` as text, it calls `quarnGoText(goType, original, value, sink)`. `goType`
+ * is any handle the Go side chooses, passed back unchanged; `original` the handle of the Go
+ * value the place was converted from (`quarn_value_keep_original`), 0 for none. */
 void quarn_type_set_text(quarn_type* t, uintptr_t goType);
 
 /* Well-known types, recognised by the framework: Go's error, interface{} (any), io.Reader and
@@ -211,6 +219,9 @@ void quarn_value_hold(const quarn_value* iface, const quarn_value* held);
 
 /* A value of `quarn_type_error()` holding a failure with `message`. */
 quarn_value* quarn_value_error(quarn_string message);
+/* Channels and unsafe pointers: the address the Go value holds; shown, never followed. */
+void quarn_value_set_address(const quarn_value* v, uintptr_t address);
+
 /* The message of a value of `quarn_type_error()`; empty when it holds no failure. */
 quarn_string quarn_value_error_message(const quarn_value* v);
 
@@ -222,8 +233,14 @@ quarn_value* quarn_value_func(const quarn_type* fn, uintptr_t handle, quarn_stri
 
 /* A reader value (of io.Reader, holding a stream) whose reads go to `quarnGoRead(handle, ...)`;
  * for a function result that is a reader. `quarnGoRelease(handle)` is called when it is freed.
+ * Handle 0 makes a nil reader, which reads nothing and prints as nil.
  */
 quarn_value* quarn_value_reader(uintptr_t handle);
+
+/* The Go value that `place` (of a type given `quarn_type_set_text`) was converted from: its
+ * text form is asked of `handle` (`quarnGoText`), while the object holding the place lives;
+ * then `quarnGoRelease(handle)`. One original per place. */
+void quarn_value_keep_original(const quarn_value* place, uintptr_t handle);
 
 /* ---- Command tree ---------------------------------------------------------------------------
  * Plain data, as the framework's own constructors: nothing is validated before `quarn_exec`.
@@ -258,6 +275,16 @@ void quarn_config_free(quarn_config* conf);
 char* quarn_exec(const quarn_cmd* tree, const quarn_config* conf, const char* const* args,
                  size_t nargs, const char* const* env, size_t nenv);
 
+/* Runs the one function `impl` (a function value) as the whole program, without configuration
+ * sources, as `quarn_exec` does; help, usage lines and hints show the program as `usage`
+ * ("quarn exec strings.Repeat"). A signature the framework cannot take ends the process with
+ * status 1 after one line "USAGE: cannot run: parameter NAME (TYPE): REASON" on standard error
+ * (NAME from the registry, else #1, #2, ...), unless the arguments ask for help: that shows,
+ * with the reason, and the call returns.
+ */
+void quarn_exec_function(const quarn_value* impl, quarn_string usage, const char* const* args,
+                         size_t nargs, const char* const* env, size_t nenv);
+
 /* Flushes the C++ standard streams, so Go can write to the same descriptors after them. */
 void quarn_flush(void);
 
@@ -274,14 +301,14 @@ quarn_string quarn_lorekeep_lookup(quarn_string key);
  * the function type's results); the library takes ownership of them. A result's value may be
  * of any type the result type admits (an error value, a reader value for io.Reader).
  * `quarnGoText`: writes the text form of `value` (of a type given `quarn_type_set_text`) to
- * `sink` with `quarn_sink_write`.
+ * `sink` with `quarn_sink_write`: that of the Go value of `original` when it is not 0.
  * `quarnGoRead`: reads at most `n` bytes into `buf`; returns the count, 0 at the end, -1 on a
  * read error (the reader's copy then stops).
  * `quarnGoRelease`: the library keeps no reference to `handle` any more.
  */
 void quarnGoCall(uintptr_t handle, quarn_value** args, size_t nargs, quarn_value** results,
                  size_t nresults);
-void quarnGoText(uintptr_t goType, quarn_value* value, quarn_sink* sink);
+void quarnGoText(uintptr_t goType, uintptr_t original, quarn_value* value, quarn_sink* sink);
 ptrdiff_t quarnGoRead(uintptr_t handle, char* buf, size_t n);
 void quarnGoRelease(uintptr_t handle);
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "go/bridge/handles.hpp"
+#include "quarn/fields.hpp"
+#include "quarn/scan/scan.hpp"
 #include "reflect/runtime.hpp"
 
 using namespace quarn::gobridge;
@@ -130,6 +132,33 @@ char* quarn_type_define_func(quarn_type* t, const quarn_type* const* params, siz
   return guarded([&] {
     return message(reflect::defineFunction(typeOf(t), typeList(params, nparams),
                                            typeList(results, nresults), variadic != 0));
+  });
+}
+
+char* quarn_type_set_field_default(quarn_type* record, size_t field, quarn_string text) {
+  return guarded([&] {
+    reflect::Type* t = typeOf(record);
+    if (t == nullptr || !reflect::isDeclared(t) || t->kind != reflect::Kind::Record ||
+        t->construct == nullptr) {
+      return message(errors::New("default of a field of a type that is no defined record"));
+    }
+    if (field >= t->fields.size()) return message(errors::New("field index out of range"));
+    const reflect::Field& f = t->fields[field];
+    std::string what = "default of field " + f.name + " of " + t->text + ": ";
+    const reflect::Type* layers = f.type;
+    while (layers->kind == reflect::Kind::List) layers = layers->elem;
+    const reflect::Type* scalar = quarn::detail::unpack(f.type);
+    if (layers->kind == reflect::Kind::Pointer || !quarn::detail::isScalar(scalar)) {
+      return message(errors::New(what + "a field of type " + f.type->text + " takes none"));
+    }
+    std::string s = ::text(text);
+    if (!quarn::detail::canScan(scalar, s)) {
+      return message(errors::New(what + "\"" + s + "\" is no " + scalar->text));
+    }
+    reflect::Value zero = reflect::Value::zero(t);
+    zero.field(field).set(quarn::detail::pack(quarn::detail::scan(scalar, s), f.type));
+    reflect::setZeroValue(t, zero);
+    return message({});
   });
 }
 

@@ -160,6 +160,16 @@ void quarn_value_hold(const quarn_value* iface, const quarn_value* held) {
   guarded([&] { valueOf(iface).hold(valueOf(held)); });
 }
 
+void quarn_value_set_address(const quarn_value* v, uintptr_t address) {
+  guarded([&] {
+    const Value& place = valueOf(v);
+    if (place.kind() != Kind::Channel && place.kind() != Kind::UnsafePointer) {
+      fail("not a channel or unsafe pointer: " + place.type()->text);
+    }
+    place.as<void*>() = reinterpret_cast<void*>(address);
+  });
+}
+
 quarn_value* quarn_value_error(quarn_string message) {
   return guarded([&] { return owned(Value::of(errors::New(text(message)))); });
 }

@@ -28,7 +28,7 @@ func quarnGoCall(handle C.uintptr_t, args **C.quarn_value, nargs C.size_t,
 	defer conv.done()
 	places := unsafe.Slice(results, nresults)
 	for i, r := range out {
-		places[i] = conv.value(resultType(fn.Type().Out(i)), r)
+		places[i] = conv.result(fn.Type().Out(i), r)
 	}
 }
 
@@ -47,9 +47,41 @@ func goArgs(t reflect.Type, args []*C.quarn_value) []reflect.Value {
 		default:
 			in[i] = reflect.New(p).Elem()
 			conv.load(in[i], a)
+			if in[i].Kind() == reflect.Pointer && in[i].IsNil() && isRecordBehindPointers(p) {
+				zero := zeroRecord(p)
+				conv.load(in[i], zero)
+				C.quarn_value_free(zero)
+			}
 		}
 	}
 	return in
+}
+
+func isRecordBehindPointers(t reflect.Type) bool {
+	for t.Kind() == reflect.Pointer {
+		t = t.Elem()
+	}
+	return t.Kind() == reflect.Struct
+}
+
+// zeroRecord is a library value of the view of t, pointers to a record, with every pointer set:
+// an option record that no source names is then the record's zero value with its defaults,
+// never nil, as a function taking a *T expects.
+func zeroRecord(t reflect.Type) *C.quarn_value {
+	v := C.quarn_value_zero(view(t))
+	place := v
+	for ; t.Kind() == reflect.Pointer; t = t.Elem() {
+		C.quarn_value_allocate(place)
+		next := C.quarn_value_elem(place)
+		if place != v {
+			C.quarn_value_free(place)
+		}
+		place = next
+	}
+	if place != v {
+		C.quarn_value_free(place)
+	}
+	return v
 }
 
 func paramType(t reflect.Type, i int) reflect.Type {
@@ -64,9 +96,15 @@ func paramType(t reflect.Type, i int) reflect.Type {
 // shown in the text.
 //
 //export quarnGoText
-func quarnGoText(goType C.uintptr_t, value *C.quarn_value, sink *C.quarn_sink) {
-	v := reflect.New(textTypes[goType]).Elem()
-	newToGo().load(v, value)
+func quarnGoText(goType, original C.uintptr_t, value *C.quarn_value, sink *C.quarn_sink) {
+	var v reflect.Value
+	if original != 0 {
+		v = cgo.Handle(original).Value().(reflect.Value)
+	} else {
+		// A value the library made itself: rebuilt from its parts.
+		v = reflect.New(textTypes[goType]).Elem()
+		newToGo().load(v, value)
+	}
 	C.quarn_sink_write(sink, text(textOf(v)))
 }
 

@@ -4,7 +4,6 @@ package quarn
 import "C"
 
 import (
-	"errors"
 	"fmt"
 	"io"
 	"reflect"
@@ -70,11 +69,12 @@ func describe(t reflect.Type) *C.quarn_type {
 // Types declared but not yet defined.
 var pending []reflect.Type
 
+// io.Reader and io.Writer are the library's streams only where an implementation takes or
+// returns them (implType); anywhere else they are interfaces like any other, holding the value
+// they hold.
 var wellKnown = map[reflect.Type]func() *C.quarn_type{
-	errorType:  func() *C.quarn_type { return C.quarn_type_error() },
-	emptyType:  func() *C.quarn_type { return C.quarn_type_any() },
-	readerType: func() *C.quarn_type { return C.quarn_type_reader() },
-	writerType: func() *C.quarn_type { return C.quarn_type_writer() },
+	errorType: func() *C.quarn_type { return C.quarn_type_error() },
+	emptyType: func() *C.quarn_type { return C.quarn_type_any() },
 }
 
 // declared returns t's description, declaring it (to be defined later) when new.
@@ -104,7 +104,7 @@ func definedType(t reflect.Type) *C.quarn_type {
 	}
 	defined[t] = true
 	define(d, t)
-	if t.Kind() != reflect.Interface && (t.Implements(errorType) || t.Implements(stringerType)) {
+	if hasText(t) {
 		C.quarn_type_set_text(d, C.uintptr_t(len(textTypes)))
 		textTypes = append(textTypes, t)
 	}
@@ -161,8 +161,11 @@ func defineInterface(d *C.quarn_type, t reflect.Type) *C.char {
 	return C.quarn_type_define_interface(d)
 }
 
-// A result that is a reader, of whatever type, is described as io.Reader: the framework copies
-// such a result to standard output instead of printing it.
+// hasText reports whether values of t have a text form for the library: Error or String.
+func hasText(t reflect.Type) bool {
+	return t.Kind() != reflect.Interface && (t.Implements(errorType) || t.Implements(stringerType))
+}
+
 func defineFunc(d *C.quarn_type, t reflect.Type) *C.char {
 	params := make([]*C.quarn_type, t.NumIn())
 	for i := range params {
@@ -170,17 +173,179 @@ func defineFunc(d *C.quarn_type, t reflect.Type) *C.char {
 	}
 	results := make([]*C.quarn_type, t.NumOut())
 	for i := range results {
-		results[i] = declared(resultType(t.Out(i)))
+		results[i] = declared(t.Out(i))
 	}
 	return C.quarn_type_define_func(d, first(params), C.size_t(len(params)), first(results),
 		C.size_t(len(results)), flag(t.IsVariadic()))
 }
 
-func resultType(t reflect.Type) reflect.Type {
-	if t != errorType && t.Implements(readerType) {
-		return readerType
+// Function types as implementations, which the library calls: these differ from the plain
+// description of the type (which the printer shows for function values) in their parameters
+// (viewed as parameters, and io.Reader and io.Writer the process's streams) and in their
+// results (a result that is a reader, of whatever type, is the library's reader, copied to
+// standard output instead of printed).
+var implTypes = map[reflect.Type]*C.quarn_type{}
+
+func implType(t reflect.Type) *C.quarn_type {
+	if d, ok := implTypes[t]; ok {
+		return d
 	}
-	return t
+	params := make([]*C.quarn_type, t.NumIn())
+	for i := range params {
+		params[i] = implParam(t, i)
+	}
+	results := make([]*C.quarn_type, t.NumOut())
+	for i := range results {
+		results[i] = implResult(t, i)
+	}
+	d := C.quarn_type_declare(C.QUARN_KIND_FUNCTION, text(""), text(""), text(t.String()))
+	if failure := C.quarn_type_define_func(d, first(params), C.size_t(len(params)), first(results),
+		C.size_t(len(results)), flag(t.IsVariadic())); failure != nil {
+		panic(bridgeFault(failure, t))
+	}
+	implTypes[t] = d
+	return d
+}
+
+func implParam(t reflect.Type, i int) *C.quarn_type {
+	switch p := t.In(i); {
+	case p == readerType:
+		return C.quarn_type_reader()
+	case p == writerType:
+		return C.quarn_type_writer()
+	case t.IsVariadic() && i == t.NumIn()-1:
+		return viewList(p)
+	default:
+		return view(p)
+	}
+}
+
+func implResult(t reflect.Type, i int) *C.quarn_type {
+	if r := t.Out(i); isReaderResult(r) {
+		return C.quarn_type_reader()
+	}
+	return describe(t.Out(i))
+}
+
+func isReaderResult(t reflect.Type) bool { return t != errorType && t.Implements(readerType) }
+
+// Parameters and option fields take texts as a Go programmer expects: a []byte the bytes of
+// the text, an interface{} the text itself. The library has neither rule, so it is told such
+// types are strings, and the records and pointers and lists holding them are described again
+// with their strings: the parameter view of a type. Option records with default tags are
+// described again too, their defaults set. The conversion to Go (toGo) goes from the view back
+// to the Go type.
+var views = map[reflect.Type]*C.quarn_type{}
+
+var stringType = reflect.TypeOf("")
+
+// takesText reports whether a parameter or field of type t receives the argument's text.
+func takesText(t reflect.Type) bool {
+	return t.Kind() == reflect.Slice && t.Elem().Kind() == reflect.Uint8 ||
+		t.Kind() == reflect.Interface && t.NumMethod() == 0
+}
+
+// needsView reports whether t's parameter view differs from its description.
+func needsView(t reflect.Type, seen map[reflect.Type]bool) bool {
+	if takesText(t) {
+		return true
+	}
+	if seen[t] {
+		return false
+	}
+	seen[t] = true
+	switch t.Kind() {
+	case reflect.Pointer, reflect.Slice:
+		return needsView(t.Elem(), seen)
+	case reflect.Struct:
+		for i := 0; i < t.NumField(); i++ {
+			f := t.Field(i)
+			if _, ok := f.Tag.Lookup("default"); ok || needsView(f.Type, seen) {
+				return true
+			}
+		}
+	}
+	return false
+}
+
+// view is the parameter view of t. A view record is declared before its fields are viewed, so
+// a record reached again through a pointer or list finds itself.
+func view(t reflect.Type) *C.quarn_type {
+	if d, ok := views[t]; ok {
+		return d
+	}
+	if takesText(t) {
+		d := describe(stringType)
+		views[t] = d
+		return d
+	}
+	if !needsView(t, map[reflect.Type]bool{}) {
+		d := describe(t)
+		views[t] = d
+		return d
+	}
+	d := C.quarn_type_declare(kinds[t.Kind()], text(t.Name()), text(t.PkgPath()), text(t.String()))
+	views[t] = d
+	var failure *C.char
+	switch t.Kind() {
+	case reflect.Pointer:
+		failure = C.quarn_type_define_pointer(d, view(t.Elem()))
+	case reflect.Slice:
+		failure = C.quarn_type_define_list(d, view(t.Elem()))
+	default: // a record
+		failure = defineViewRecord(d, t)
+	}
+	if failure != nil {
+		panic(bridgeFault(failure, t))
+	}
+	return d
+}
+
+// viewList is the view of a variadic parameter's list: always a list, of the elements' view.
+func viewList(t reflect.Type) *C.quarn_type {
+	if !takesText(t) {
+		return view(t)
+	}
+	d := C.quarn_type_declare(C.QUARN_KIND_LIST, text(t.Name()), text(t.PkgPath()), text(t.String()))
+	if failure := C.quarn_type_define_list(d, view(t.Elem())); failure != nil {
+		panic(bridgeFault(failure, t))
+	}
+	return d
+}
+
+// fieldView is the view of a field's type: a field that takes the text is a pointer to a
+// string, so one that no source names stays nil.
+func fieldView(t reflect.Type) *C.quarn_type {
+	if takesText(t) {
+		return describe(stringPointerType)
+	}
+	return view(t)
+}
+
+var stringPointerType = reflect.TypeOf((*string)(nil))
+
+func defineViewRecord(d *C.quarn_type, t reflect.Type) *C.char {
+	for i := 0; i < t.NumField(); i++ {
+		f := t.Field(i)
+		failure := C.quarn_type_add_field(d, text(f.Name), fieldView(f.Type), flag(f.Anonymous),
+			flag(f.IsExported()))
+		if failure != nil {
+			return failure
+		}
+	}
+	if failure := C.quarn_type_define_record(d); failure != nil {
+		return failure
+	}
+	for i := 0; i < t.NumField(); i++ {
+		if tag, ok := t.Field(i).Tag.Lookup("default"); ok {
+			if failure := C.quarn_type_set_field_default(d, C.size_t(i), text(tag)); failure != nil {
+				// The tag is the program's own source: a fault of the program.
+				defer C.quarn_free(unsafe.Pointer(failure))
+				panic("quarn: " + C.GoString(failure))
+			}
+		}
+	}
+	return nil
 }
 
 // The address of a slice's first element, or nil for an empty one, as C takes arrays.
@@ -198,8 +363,13 @@ func flag(b bool) C.int {
 	return 0
 }
 
-// A description the library refused is a fault of this package, never of the program.
+// A description the library refused: a type this package cannot hand over, never a fault of
+// the program.
+type describeFault struct{ message string }
+
+func (f describeFault) Error() string { return "quarn: " + f.message }
+
 func bridgeFault(failure *C.char, t reflect.Type) error {
 	defer C.quarn_free(unsafe.Pointer(failure))
-	return errors.New("quarn: cannot describe " + t.String() + ": " + C.GoString(failure))
+	return describeFault{"cannot describe " + t.String() + ": " + C.GoString(failure)}
 }

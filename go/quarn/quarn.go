@@ -115,3 +115,18 @@ func Exec(impl interface{}, conf ...Config) {
 	}
 	run(tree, MergeConfig(conf...), os.Args)
 }
+
+// RunFunction runs fn as the program's only command, without configuration sources; help,
+// usage lines and hints show the program as usage ("quarn exec strings.Repeat") rather than
+// by its file name. It is made for programs that run a function they were not written for:
+// when the framework cannot take fn's signature, the process writes one line on standard error
+// and exits with status 1,
+//
+//	USAGE: cannot run: parameter NAME (TYPE): REASON
+//
+// with NAME the parameter's name in the documentation registry, else its position (#1, #2,
+// ...), while arguments asking for help still show the help, with the reason, and exit 0.
+// Otherwise it behaves as Exec(fn).
+func RunFunction(usage string, fn interface{}) {
+	runFunction(usage, fn, os.Args)
+}

@@ -52,6 +52,11 @@ func (c *toLibrary) value(t reflect.Type, v reflect.Value) *C.quarn_value {
 // store writes v into place, a zero value of the type that describes v's type; a nil v leaves
 // it as it is.
 func (c *toLibrary) store(place *C.quarn_value, v reflect.Value) {
+	if !v.CanInterface() && v.CanAddr() {
+		// Read through an unexported field: a view of the same place whose methods (Error,
+		// String) reflection calls, and which passes that on to what it holds.
+		v = reflect.NewAt(v.Type(), unsafe.Pointer(v.UnsafeAddr())).Elem()
+	}
 	switch v.Kind() {
 	case reflect.Bool:
 		C.quarn_value_set_bool(place, flag(v.Bool()))
@@ -60,8 +65,8 @@ func (c *toLibrary) store(place *C.quarn_value, v reflect.Value) {
 	case reflect.Uint, reflect.Uint8, reflect.Uint16, reflect.Uint32, reflect.Uint64,
 		reflect.Uintptr:
 		C.quarn_value_set_uint(place, C.uint64_t(v.Uint()))
-	case reflect.UnsafePointer:
-		C.quarn_value_set_uint(place, C.uint64_t(v.Pointer()))
+	case reflect.UnsafePointer, reflect.Chan:
+		C.quarn_value_set_address(place, C.uintptr_t(v.Pointer()))
 	case reflect.Float32, reflect.Float64:
 		C.quarn_value_set_float(place, C.double(v.Float()))
 	case reflect.Complex64, reflect.Complex128:
@@ -89,12 +94,12 @@ func (c *toLibrary) store(place *C.quarn_value, v reflect.Value) {
 		c.storeInterface(place, v)
 	case reflect.Func:
 		if !v.IsNil() {
-			fn := funcValue(v)
+			fn := C.quarn_value_func(describe(v.Type()), C.uintptr_t(cgo.NewHandle(v)),
+				text(funcName(v)))
 			C.quarn_value_set(place, fn)
 			C.quarn_value_free(fn)
 		}
 	}
-	// A channel is a kind only: its library value is always nil.
 }
 
 func (c *toLibrary) storeElement(place *C.quarn_value, i int, v reflect.Value) {
@@ -165,19 +170,11 @@ func (c *toLibrary) storeInterface(place *C.quarn_value, v reflect.Value) {
 	if v.IsNil() {
 		return
 	}
-	switch v.Type() {
-	case errorType:
+	if v.Type() == errorType {
 		failure := C.quarn_value_error(text(errorText(v)))
 		C.quarn_value_set(place, failure)
 		C.quarn_value_free(failure)
 		return
-	case readerType:
-		r := C.quarn_value_reader(C.uintptr_t(cgo.NewHandle(v.Elem())))
-		C.quarn_value_set(place, r)
-		C.quarn_value_free(r)
-		return
-	case writerType:
-		return // a writer result has nothing to print
 	}
 	held := c.value(v.Elem().Type(), v.Elem())
 	C.quarn_value_hold(place, held)
@@ -193,10 +190,61 @@ func errorText(v reflect.Value) string {
 	return v.Interface().(error).Error()
 }
 
-// funcValue is a library function value that calls the Go function v.
-func funcValue(v reflect.Value) *C.quarn_value {
-	return C.quarn_value_func(describe(v.Type()), C.uintptr_t(cgo.NewHandle(v)),
-		text(funcName(v)))
+// implValue is the library's view of an implementation: a function value the library calls,
+// or for anything else a value of its own type, which validation refuses with the framework's
+// message.
+func implValue(v reflect.Value) *C.quarn_value {
+	if v.Kind() == reflect.Func {
+		return C.quarn_value_func(implType(v.Type()), C.uintptr_t(cgo.NewHandle(v)),
+			text(funcName(v)))
+	}
+	conv := newToLibrary()
+	defer conv.done()
+	return conv.value(v.Type(), v)
+}
+
+// result is the library value of a function's result r of declared type t. A result that is a
+// reader becomes the library's reader over it. A result whose text form the library may show
+// (the result itself, the value an interface result holds, a pointer result's target) keeps
+// the Go value it came from, for its methods to run on the value itself.
+func (c *toLibrary) result(t reflect.Type, r reflect.Value) *C.quarn_value {
+	// Addressable, so that the fields of an unexported kind can be read whole.
+	v := reflect.New(t).Elem()
+	v.Set(r)
+	if isReaderResult(t) {
+		if isNil(v) {
+			return C.quarn_value_reader(0)
+		}
+		return C.quarn_value_reader(C.uintptr_t(cgo.NewHandle(v)))
+	}
+	place := c.value(t, v)
+	keepOriginal(place, v)
+	switch {
+	case v.Kind() == reflect.Interface && t != errorType && !v.IsNil():
+		held := C.quarn_value_elem(place)
+		keepOriginal(held, v.Elem())
+		C.quarn_value_free(held)
+	case v.Kind() == reflect.Pointer && !v.IsNil():
+		target := C.quarn_value_elem(place)
+		keepOriginal(target, v.Elem())
+		C.quarn_value_free(target)
+	}
+	return place
+}
+
+func keepOriginal(place *C.quarn_value, v reflect.Value) {
+	if place != nil && hasText(v.Type()) {
+		C.quarn_value_keep_original(place, C.uintptr_t(cgo.NewHandle(v)))
+	}
+}
+
+func isNil(v reflect.Value) bool {
+	switch v.Kind() {
+	case reflect.Chan, reflect.Func, reflect.Interface, reflect.Map, reflect.Pointer,
+		reflect.Slice, reflect.UnsafePointer:
+		return v.IsNil()
+	}
+	return false
 }
 
 // toGo reads library values into Go values; one library target becomes one Go target.
@@ -206,8 +254,26 @@ type toGo struct {
 
 func newToGo() *toGo { return &toGo{targets: map[target]reflect.Value{}} }
 
-// load writes the library value src into the settable Go value dst of the type src describes.
+// load writes the library value src into the settable Go value dst of the type src describes,
+// or of the type whose parameter view it is.
 func (c *toGo) load(dst reflect.Value, src *C.quarn_value) {
+	if takesText(dst.Type()) {
+		switch C.quarn_value_kind(src) {
+		case C.QUARN_KIND_STRING:
+			s := reflect.ValueOf(goString(C.quarn_value_get_string(src)))
+			if dst.Kind() == reflect.Slice {
+				s = reflect.ValueOf([]byte(s.String()))
+			}
+			dst.Set(s.Convert(dst.Type()))
+			return
+		case C.QUARN_KIND_POINTER: // the view of a field: nil when no source named it
+			if e := C.quarn_value_elem(src); e != nil {
+				c.load(dst, e)
+				C.quarn_value_free(e)
+			}
+			return
+		}
+	}
 	switch dst.Kind() {
 	case reflect.Bool:
 		dst.SetBool(C.quarn_value_get_bool(src) != 0)
@@ -245,7 +311,8 @@ func (c *toGo) load(dst reflect.Value, src *C.quarn_value) {
 	case reflect.Interface:
 		c.loadInterface(dst, src)
 	}
-	// Functions and channels stay nil: the library makes none for Go.
+	// Functions, channels and unsafe pointers stay nil: the library makes none for Go, and an
+	// address it holds may be gone.
 }
 
 // settable gives an unexported field of an addressable struct a settable view, so values
@@ -308,12 +375,9 @@ func (c *toGo) loadInterface(dst reflect.Value, src *C.quarn_value) {
 	if C.quarn_value_is_nil(src) != 0 {
 		return
 	}
-	switch dst.Type() {
-	case errorType:
+	if dst.Type() == errorType {
 		dst.Set(reflect.ValueOf(errors.New(goString(C.quarn_value_error_message(src)))))
 		return
-	case readerType, writerType:
-		return // only parameters take streams, and those get the process's own
 	}
 	held := C.quarn_value_elem(src)
 	defer C.quarn_value_free(held)

@@ -13,6 +13,9 @@ namespace reflect::detail {
 struct DeclaredType : Type {
   bool defined = false;
   TextForm textForm;
+  // Records with a zero value of their own: the layout's construction, then a copy of `zero`.
+  void (*layoutConstruct)(const Type*, void*) = nullptr;
+  Value zero;
 };
 
 inline const DeclaredType& declaredType(const Type* type) {
