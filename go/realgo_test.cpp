@@ -532,7 +532,7 @@ TEST_F(RealGoTest, HelpIsTheFunctionsDocumentation) {
   auto help = tool(tmp.path() / "outside", {"strings.Repeat", "help"});
   EXPECT_FALSE(help.error) << help.err;
   for (const char* text :
-       {"quarn exec strings.Repeat [options ...] s count",
+       {"\nquarn exec strings.Repeat s count\n",
         "func Repeat(s string, count int) string", "Repeat returns a new string"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
   }

@@ -57,7 +57,7 @@ const char* const helpAll = R"sh(
 tool=$1; cache=$2; logs=$3; list=$4
 xargs -P "$(nproc)" -n 1 sh -c '
   name=$(printf %s "$3" | tr / _)
-  "$0" --cache-dir "$1" exec "$3" help > "$2/$name.out" 2> "$2/$name.err"
+  "$0" exec --cache-dir "$1" "$3" help > "$2/$name.out" 2> "$2/$name.err"
   echo $? > "$2/$name.status"
 ' "$tool" "$cache" "$logs" < "$list"
 )sh";
