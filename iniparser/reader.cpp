@@ -23,8 +23,9 @@ std::size_t asciiPrefix(std::string_view b) {
   std::size_t at = 0;
   for (; at + 4 * sizeof(bytes::block) <= b.size(); at += 4 * sizeof(bytes::block)) {
     const auto* p = reinterpret_cast<const bytes::block*>(b.data() + at);
-    const bytes::block any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
-                                          _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+    const bytes::block any =
+        _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                     _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
     if (_mm_movemask_epi8(any) != 0) break;
   }
   return bytes::find(

@@ -264,8 +264,8 @@ std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, Tex
     childrenBefore += childCount;
     entryCount = childCount = 0;
   };
-  const nodeName entryN = t.name(entryKind), commentN = t.name(commentKind),
-                 keyN = t.name(keyKind), valueN = t.name(valueKind);
+  const nodeName entryN = t.name(entryKind), commentN = t.name(commentKind), keyN = t.name(keyKind),
+                 valueN = t.name(valueKind);
   const bool recognised = recogniser<Text>(s).document(
       [&](const entry& e) {
         const std::size_t first = childCount;
@@ -276,8 +276,8 @@ std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, Tex
         if (e.value.to) {
           madeChildren[childCount++] = treeMaker::make(valueN, e.value.from, e.value.to);
         }
-        madeEntries[entryCount++] = treeMaker::make(entryN, e.from, e.to, childrenBefore + first,
-                                                    childCount - first);
+        madeEntries[entryCount++] =
+            treeMaker::make(entryN, e.from, e.to, childrenBefore + first, childCount - first);
         if (childCount >= batch) flush();
       },
       rejected);

@@ -122,8 +122,7 @@ Part Renderer::nil(Opts o, bool groupUnnamedType, const reflect::Value& r) {
 }
 
 Part Renderer::items(Opts o, const reflect::Value& r) {
-  // A nil list shows as such only with its type; otherwise it is an empty one.
-  if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
+  if (r.isNil()) return nil(o, true, r);
   std::size_t n = r.len();
   std::size_t opened = layout_.openGroup();
   Part group;
@@ -248,7 +247,7 @@ bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& s
 }
 
 Part Renderer::map(Opts o, const reflect::Value& r) {
-  if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
+  if (r.isNil()) return nil(o, true, r);
   if (r.len() > streaming_.mapEntries) return streamed(o, r);
   struct Shown final : KeySink {
     Renderer& renderer;
