@@ -32,9 +32,24 @@ for row in 10KB:10000:64:40 1MB:1000000:1:40 10MB:10000000:1:15; do
   done
 done
 for label in 10KB 1MB 10MB; do
-  awk -v l="$label" -v q="${mbs[$label.quarn]}" -v i="${mbs[$label.inih]}" \
-      'BEGIN { printf "%-7s quarn/inih throughput %.3f\n", l, q / i }'
+  goal=
+  [ "$label" = 10MB ] && goal=" (goal at least 4.5)"
+  awk -v l="$label" -v q="${mbs[$label.quarn]}" -v i="${mbs[$label.inih]}" -v g="$goal" \
+      'BEGIN { printf "%-7s quarn/inih throughput %.3f%s\n", l, q / i, g }'
 done
+# Instructions of one parse of the valid 10 MB file, counted by callgrind where valgrind is
+# installed: a figure that the noise of a shared machine does not move.
+if command -v valgrind >/dev/null; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect="$1" \
+      "$exe" "$2" 1 "$work/10MB.1.conf" 2>&1 | sed -n 's/^==[0-9]*== Collected : *//p'
+  }
+  size=$(wc -c <"$work/10MB.1.conf")
+  q=$(instructions 'quarn::ini::parse(quarn::ini::byteReader&)' quarn)
+  i=$(instructions 'ini_parse' inih)
+  awk -v q="$q" -v i="$i" -v s="$size" \
+      'BEGIN { printf "10MB    instructions/byte: quarn %.2f (goal at most 9), inih %.2f\n", q / s, i / s }'
+fi
 awk -v a="${seconds[10MB.quarn]}" -v b="${seconds[10KB.quarn]}" \
     'BEGIN { printf "10MB/10KB parse time, quarn: %.0f (goal at most 1100)\n", a / b }'
 read -r _ once _ _ < <("$exe" quarn 2560 "$work/10KB.1.conf")

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The value printer (Fprintwt: measured, wrapped, with type names) against {fmt} writing the same
 # data unwrapped on one line: 1,000,000 small records in a list, the same list held by a record,
-# and a map of 100,000 entries.
+# and a std::map of 100,000 entries. Then the extra heap of maps of 100,000 to 1,600,000 entries:
+# std::maps, whose order is the printed order, and std::unordered_maps, whose entries both sides
+# sort.
 # Throughput of output, peak heap and resident growth of one print, and the ratios against the
-# goals: scrivel's peak heap beyond fmt's at most 4 MB, its throughput at least 0.8 of fmt's for
-# the list and the map at the top.
+# goals beside them.
 # $1 is the benchmark build directory.
 set -euo pipefail
 exe="$1/bench/scrivel_bench"
@@ -20,10 +21,24 @@ for data in list nested map; do
   done
 done
 for data in list nested map; do
-  goal="goal at least 0.8"
-  # Below the top the list is measured in full before it prints: no throughput goal there.
-  [ "$data" = nested ] && goal="no goal"
+  case $data in
+    list) goal=0.8 ;;
+    nested) goal=0.9 ;;
+    map) goal=1.0 ;;
+  esac
   awk -v d="$data" -v s="${mbs[$data.scrivel]}" -v f="${mbs[$data.fmt]}" -v g="$goal" \
       -v hs="${heaps[$data.scrivel]}" -v hf="${heaps[$data.fmt]}" \
-      'BEGIN { printf "%-6s scrivel/fmt throughput %.2f (%s), extra peak heap %.1f MB (goal at most 4)\n", d, s / f, g, (hs - hf) / 1e6 }'
+      'BEGIN { printf "%-6s scrivel/fmt throughput %.2f (goal at least %s), extra peak heap %.1f MB (goal at most 4)\n", d, s / f, g, (hs - hf) / 1e6 }'
+done
+
+printf '\n%-10s %9s %14s %14s %12s  %s\n' map entries scrivel-heap-MB fmt-heap-MB extra-B/entry goal
+for shape in map unordered; do
+  for entries in 100000 400000 1600000; do
+    read -r _ _ hs _ < <("$exe" "$shape:$entries" scrivel 1)
+    read -r _ _ hf _ < <("$exe" "$shape:$entries" fmt 1)
+    goal="extra at most 4 MB"
+    [ "$shape" = unordered ] && goal="at most 16 B/entry"
+    awk -v s="$shape" -v n="$entries" -v hs="$hs" -v hf="$hf" -v g="$goal" \
+        'BEGIN { printf "%-10s %9d %14.1f %14.1f %12.1f  %s\n", s, n, hs / 1e6, hf / 1e6, (hs - hf) / n, g }'
+  done
 done

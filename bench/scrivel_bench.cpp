@@ -1,11 +1,11 @@
 // Measures the value printer against {fmt} on the same data, one printer and data set per
 // process so that the peak figures belong to that printer alone.
 //
-//   scrivel_bench list|map|nested scrivel|fmt RUNS   prints "output-bytes seconds peak-heap
-//   rss-growth"
+//   scrivel_bench DATA scrivel|fmt RUNS   prints "output-bytes seconds peak-heap rss-growth"
 //
-// list: 1,000,000 small records; map: 100,000 string keys to records; nested: a record holding
-// the list. scrivel prints them with
+// DATA: list, 1,000,000 small records; nested, a record holding the list; map[:N], N string keys
+// (100,000 by default) to records in a std::map, whose order is the printed one; unordered:N,
+// the same in a std::unordered_map, whose entries must be sorted. scrivel prints them with
 // Fprintwt (measuring and wrapping, type names); fmt writes the same literal-like text unwrapped
 // on one line. Both write through the same counting stream, so nothing is kept but what the
 // printer itself holds. The time is the best of RUNS; the peak heap counts every allocation of
@@ -22,6 +22,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/memory_meter.hpp"
@@ -123,6 +124,26 @@ void fmtPrint(const std::map<std::string, Item>& map, std::ostream& sink) {
   drain(out, sink, true);
 }
 
+// A map whose order is not the printed one: {fmt} is handed its entries sorted by key, as the
+// printer prints them, so both sides order them.
+void fmtPrint(const std::unordered_map<std::string, Item>& map, std::ostream& sink) {
+  std::vector<const std::pair<const std::string, Item>*> entries;
+  entries.reserve(map.size());
+  for (const auto& entry : map) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  fmt::memory_buffer out;
+  fmt::format_to(fmt::appender(out), "map[string]Item{{");
+  bool first = true;
+  for (const auto* entry : entries) {
+    fmt::format_to(fmt::appender(out), "{}{:?}: ", first ? "" : ", ", entry->first);
+    fmtItem(out, entry->second);
+    first = false;
+    drain(out, sink, false);
+  }
+  fmt::format_to(fmt::appender(out), "}}");
+  drain(out, sink, true);
+}
+
 template <class Data>
 void print(const Data& data, bool useFmt, std::ostream& sink) {
   if (useFmt) {
@@ -157,7 +178,7 @@ int measure(const Data& data, bool useFmt, int runs) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: scrivel_bench list|map|nested scrivel|fmt RUNS\n");
+    std::fprintf(stderr, "usage: scrivel_bench list|nested|map[:N]|unordered:N scrivel|fmt RUNS\n");
     return 2;
   }
   std::string_view data = argv[1];
@@ -169,8 +190,26 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000000; ++i) batch.items.push_back(item(i));
     return data == "list" ? measure(batch.items, useFmt, runs) : measure(batch, useFmt, runs);
   }
+  // map[:ENTRIES] is ordered by its keys, as printed; unordered:ENTRIES must be sorted.
+  const std::size_t colon = data.find(':');
+  const std::string_view shape = data.substr(0, colon);
+  const int entries = colon == std::string_view::npos
+                          ? 100000
+                          : std::atoi(std::string(data.substr(colon + 1)).c_str());
+  if (shape != "map" && shape != "unordered") {
+    std::fprintf(stderr, "unknown data %s\n", argv[1]);
+    return 2;
+  }
+  // Keys inserted in a scattered order, so that the entries do not lie in key order in memory.
+  const auto key = [entries](int i) {
+    return fmt::format("key{:07}", (static_cast<long>(i) * 7919) % entries);
+  };
+  if (shape == "unordered") {
+    std::unordered_map<std::string, Item> map;
+    for (int i = 0; i < entries; ++i) map.emplace(key(i), item(i));
+    return measure(map, useFmt, runs);
+  }
   std::map<std::string, Item> map;
-  for (int i = 0; i < 100000; ++i)
-    map.emplace(fmt::format("key{:06}", (i * 7919) % 100000), item(i));
+  for (int i = 0; i < entries; ++i) map.emplace(key(i), item(i));
   return measure(map, useFmt, runs);
 }

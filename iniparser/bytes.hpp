@@ -25,8 +25,11 @@ inline block within(block v, char low, char high) {
 
 // The first position from `at` on whose byte `found` marks (with its top bit) or `isIn` holds,
 // or s.size(); the two describe the same class.
+// Inlined where it is used: most tokens end in the first block, and a call costs about as much
+// as testing that block.
 template <class Found, class IsIn>
-std::size_t find(std::string_view s, std::size_t at, Found found, const IsIn& isIn) {
+[[gnu::always_inline]] inline std::size_t find(std::string_view s, std::size_t at, Found found,
+                                               const IsIn& isIn) {
   for (; at + sizeof(block) <= s.size(); at += sizeof(block)) {
     const block v = _mm_loadu_si128(reinterpret_cast<const block*>(s.data() + at));
     if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(found(v)))) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "errors/errors.hpp"
-#include "iniparser/iniparser.hpp"
 #include "iniparser/engine.hpp"
+#include "iniparser/iniparser.hpp"
 #include "iniparser/memo.hpp"
 #include "iniparser/reader.hpp"
 

@@ -19,6 +19,7 @@
 // nothing and may run on different threads.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,70 @@ class byteReader {
   virtual std::size_t SizeHint() { return 0; }
 };
 
+namespace detail {
+
+// Bytes appended at the end, always followed by a NUL that is not one of them, so that scans
+// may look one past the last byte without testing the end. Room reserved ahead is left
+// unwritten: a big input is read straight into it.
+class byteStore {
+ public:
+  byteStore() = default;
+  byteStore(const byteStore&) = delete;
+  byteStore& operator=(const byteStore&) = delete;
+  ~byteStore() { release(); }
+
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  const char* data() const { return data_ ? data_ : ""; }
+  char operator[](std::size_t i) const { return data_[i]; }
+  operator std::string_view() const { return {data(), size_}; }
+
+  void reserve(std::size_t n) {
+    if (n > capacity_) regrow(n);
+  }
+  void push_back(char c) {
+    if (size_ == capacity_) regrow(capacity_ < 16 ? 32 : 2 * capacity_);
+    data_[size_++] = c;
+    data_[size_] = '\0';
+  }
+  void append(std::string_view s) {
+    if (s.size() > capacity_ - size_) regrow(std::max(size_ + s.size(), 2 * capacity_));
+    std::copy(s.begin(), s.end(), data_ + size_);
+    size_ += s.size();
+    if (data_) data_[size_] = '\0';
+  }
+  // The room past the bytes, to be written and then kept by `grow`.
+  char* end() { return data_ + size_; }
+  // REQUIRES: n <= capacity() - size(), and the n bytes at end() written.
+  void grow(std::size_t n) {
+    size_ += n;
+    if (data_) data_[size_] = '\0';
+  }
+  void release() {
+    if (data_) largeAllocator<char>().deallocate(data_, capacity_ + 1);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+ private:
+  void regrow(std::size_t n) {
+    char* grown = largeAllocator<char>().allocate(n + 1);  // and the NUL
+    const std::size_t kept = size_;
+    std::copy(data(), data() + kept, grown);
+    grown[kept] = '\0';
+    release();
+    data_ = grown;
+    size_ = kept;
+    capacity_ = n;
+  }
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;  // bytes, the NUL not counted
+};
+
+}  // namespace detail
+
 // The characters of an input, appended while reading and never changed afterwards. While every
 // character is below U+0100 they are kept one byte each, which is what nearly every
 // configuration holds; the first wider character widens the store to 32 bits per character.
@@ -57,7 +122,7 @@ class tokenList {
   }
   void push_back(char32_t c) {
     if (c < 0x100 && wide_.empty()) {
-      narrow_ += static_cast<char>(c);
+      narrow_.push_back(static_cast<char>(c));
     } else {
       pushWide(c);
     }
@@ -71,14 +136,12 @@ class tokenList {
   // of the bytes as it returns, each of them below 0x80.
   template <class Fill>
   void fillRoom(Fill&& fill) {
-    const std::size_t used = narrow_.size();
-    narrow_.resize(narrow_.capacity());
-    const std::size_t kept = fill(std::span<char>(narrow_).subspan(used));
-    narrow_.resize(used + kept);
+    narrow_.grow(fill(std::span<char>(narrow_.end(), room())));
   }
   // Whether every character is below U+0100, so that `narrow()` holds them all.
   bool isNarrow() const { return wide_.empty(); }
-  // REQUIRES: isNarrow(). Character i is the byte at i.
+  // REQUIRES: isNarrow(). Character i is the byte at i. A NUL follows the last character, in
+  // the wide store too, so a scan may stop on it instead of testing the end.
   std::string_view narrow() const { return narrow_; }
   // REQUIRES: !isNarrow().
   std::u32string_view wide() const { return wide_; }
@@ -88,7 +151,7 @@ class tokenList {
  private:
   void pushWide(char32_t c);
 
-  std::basic_string<char, std::char_traits<char>, detail::largeAllocator<char>> narrow_;
+  detail::byteStore narrow_;
   std::basic_string<char32_t, std::char_traits<char32_t>, detail::largeAllocator<char32_t>>
       wide_;  // empty while the store is narrow
 };

@@ -30,7 +30,7 @@ void appendUTF8(std::string& out, char32_t c) {
 
 void tokenList::appendASCII(std::string_view ascii) {
   if (wide_.empty()) {
-    narrow_ += ascii;
+    narrow_.append(ascii);
   } else {
     wide_.append(ascii.begin(), ascii.end());
   }
@@ -39,8 +39,8 @@ void tokenList::appendASCII(std::string_view ascii) {
 void tokenList::pushWide(char32_t c) {
   if (wide_.empty()) {
     wide_.reserve(narrow_.capacity());
-    for (char b : narrow_) wide_ += static_cast<unsigned char>(b);
-    decltype(narrow_)().swap(narrow_);
+    for (char b : std::string_view(narrow_)) wide_ += static_cast<unsigned char>(b);
+    narrow_.release();
   }
   wide_ += c;
 }

@@ -19,8 +19,17 @@ bool isNonASCII(char b) { return static_cast<unsigned char>(b) >= 0x80; }
 // How many bytes at the front of `b` are ASCII.
 std::size_t asciiPrefix(std::string_view b) {
 #if defined(__SSE2__)
+  // Nearly every input is ASCII throughout: four blocks are tested at once.
+  std::size_t at = 0;
+  for (; at + 4 * sizeof(bytes::block) <= b.size(); at += 4 * sizeof(bytes::block)) {
+    const auto* p = reinterpret_cast<const bytes::block*>(b.data() + at);
+    const bytes::block any =
+        _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                     _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
   return bytes::find(
-      b, 0, [](bytes::block v) { return v; }, isNonASCII);
+      b, at, [](bytes::block v) { return v; }, isNonASCII);
 #else
   return static_cast<std::size_t>(std::find_if(b.begin(), b.end(), isNonASCII) - b.begin());
 #endif

@@ -55,12 +55,15 @@ class recogniser {
   }
 
  private:
-  bool is(std::size_t at, typename Text::value_type c) const {
-    return at < s_.size() && s_[at] == c;
-  }
+  // The character at `at`, or the NUL that follows the last one (tokenList): scans stop on it
+  // without testing the end, as it is no blank and none of the characters they look for.
+  // REQUIRES: at <= s_.size().
+  auto c(std::size_t at) const { return s_.data()[at]; }
+
+  bool is(std::size_t at, typename Text::value_type ch) const { return c(at) == ch; }
 
   std::size_t blanks(std::size_t at) const {
-    while (at < s_.size() && blank(s_[at])) ++at;
+    while (blank(c(at))) ++at;
     return at;
   }
 
@@ -73,53 +76,53 @@ class recogniser {
   // the last comment line of a block, which reaches as far as the whole block does.
   template <class F>
   std::size_t line(std::size_t at, F& f) {
-    if (s_[at] == '\n') {
-      if (!afterComment_) restart_ = at + 1;
-      commentAbove_ = afterComment_;
-      afterComment_ = false;
-      lineStart_ = at + 1;
-      return at + 1;
-    }
+    if (c(at) == '\n') return newline(at);
     entry e{};
-    if (keyVal(at, e)) {
-      if (e.comment.to) restart_ = lastLineStart(e.comment);
+    std::size_t lastCommentLine = lineStart_;
+    if (keyVal(at, e, lastCommentLine)) {
+      if (e.comment.to) restart_ = lastCommentLine;
       afterComment_ = commentAbove_ = false;
       f(e);
-      return e.to;
+      // The newline that usually ends the line is taken here, as the next line would take it.
+      return is(e.to, '\n') ? newline(e.to) : e.to;
     }
-    if (s_[at] != '#') return npos;
+    if (c(at) != '#') return npos;
     restart_ = lineStart_;
     afterComment_ = true;
     commentAbove_ = false;
-    return commentLine(at);
+    const std::size_t end = commentLine(at);
+    return is(end, '\n') ? newline(end) : end;
   }
 
-  // The start of the line that holds the end of `comment`, which begins on the current line.
-  std::size_t lastLineStart(span comment) const {
-    for (std::size_t at = comment.to; at > comment.from; --at) {
-      if (s_[at - 1] == '\n') return at;
-    }
-    return lineStart_;
+  // The newline at `at`, alone on what is left of its line.
+  std::size_t newline(std::size_t at) {
+    if (!afterComment_) restart_ = at + 1;
+    commentAbove_ = afterComment_;
+    afterComment_ = false;
+    lineStart_ = at + 1;
+    return at + 1;
   }
 
   // "key-val": optionally a comment, blanks and a newline, then blanks, a key, blanks,
   // optionally "=" with blanks and an optional value, blanks, an optional comment line.
-  bool keyVal(std::size_t at, entry& e) {
+  // REQUIRES: no blank at `at`.
+  // `lastCommentLine` becomes the start of the line holding the end of the comment, when the
+  // comment spans lines.
+  bool keyVal(std::size_t at, entry& e, std::size_t& lastCommentLine) {
     e.from = at;
     if (s_[at] == '#') {
       // Every line of a comment block ends the block at the same place, so a block that is no
       // entry's comment is none for any of its lines: remembered to keep the scan linear.
       if (at < failedBlockEnd_) return false;
-      const std::size_t end = comment(at);
+      const std::size_t end = comment(at, lastCommentLine);
       const std::size_t nl = blanks(end);
       if (!is(nl, '\n')) {
         failedBlockEnd_ = end;
         return false;
       }
       e.comment = {at, end};
-      at = nl + 1;
+      at = blanks(nl + 1);
     }
-    at = blanks(at);
     const std::size_t keyEnd = key(at);
     if (keyEnd == npos) {
       if (e.comment.to) failedBlockEnd_ = e.comment.to;
@@ -146,23 +149,24 @@ class recogniser {
     return withoutBlanks(at + 1, std::min(s_.find('\n', at + 1), s_.size()));
   }
 
-  // "comment": comment lines, each after blanks, a newline and blanks.
-  std::size_t comment(std::size_t at) const {
+  // "comment": comment lines, each after blanks, a newline and blanks. `lastLine` becomes the
+  // start of the line of the last one, when there are several.
+  std::size_t comment(std::size_t at, std::size_t& lastLine) const {
     std::size_t end = commentLine(at);
     for (;;) {
       const std::size_t nl = blanks(end);
       if (!is(nl, '\n')) return end;
       const std::size_t next = blanks(nl + 1);
       if (!is(next, '#')) return end;
+      lastLine = nl + 1;
       end = commentLine(next);
     }
   }
 
   // "key": a word or a quoted text; a word is word characters and backslash escapes.
   std::size_t key(std::size_t at) const {
-    if (at >= s_.size()) return npos;
-    if (s_[at] == '"') return quoted(at);
-    if (!wordStart(s_[at])) return npos;
+    if (c(at) == '"') return quoted(at);
+    if (!wordStart(c(at))) return npos;
     for (at = wordEnd(at + 1); isEscape(at); at = wordEnd(at + 2)) {
     }
     return at;
@@ -191,7 +195,7 @@ class recogniser {
   }
 
   // Whether a backslash at `at` escapes a character.
-  bool isEscape(std::size_t at) const { return at + 1 < s_.size() && s_[at] == '\\'; }
+  bool isEscape(std::size_t at) const { return c(at) == '\\' && at + 1 < s_.size(); }
 
   // [from, to) without the blanks at its end.
   std::size_t withoutBlanks(std::size_t from, std::size_t to) const {
@@ -248,15 +252,36 @@ std::optional<tree> recognise(const std::shared_ptr<const tokenList>& input, Tex
   nodeBlock& children = t.block(1);
   entries.reserve(s.size() / 24);  // about what an entry of a typical file takes
   children.reserve(s.size() / 12);
+  // Nodes are made in a local batch and moved to their blocks a batch at a time: written
+  // straight to a block, each store would make the block's end be read again.
+  constexpr std::size_t batch = 256;
+  // An entry has one to three children: there are never more entries than children.
+  node madeEntries[batch + 2], madeChildren[batch + 2];
+  std::size_t entryCount = 0, childCount = 0, childrenBefore = 0;
+  const auto flush = [&] {
+    entries.insert(entries.end(), madeEntries, madeEntries + entryCount);
+    children.insert(children.end(), madeChildren, madeChildren + childCount);
+    childrenBefore += childCount;
+    entryCount = childCount = 0;
+  };
+  const nodeName entryN = t.name(entryKind), commentN = t.name(commentKind), keyN = t.name(keyKind),
+                 valueN = t.name(valueKind);
   const bool recognised = recogniser<Text>(s).document(
       [&](const entry& e) {
-        const std::size_t first = children.size();
-        if (e.comment.to) children.push_back(t.make(commentKind, e.comment.from, e.comment.to));
-        children.push_back(t.make(keyKind, e.key.from, e.key.to));
-        if (e.value.to) children.push_back(t.make(valueKind, e.value.from, e.value.to));
-        entries.push_back(t.make(entryKind, e.from, e.to, first, children.size() - first));
+        const std::size_t first = childCount;
+        if (e.comment.to) {
+          madeChildren[childCount++] = treeMaker::make(commentN, e.comment.from, e.comment.to);
+        }
+        madeChildren[childCount++] = treeMaker::make(keyN, e.key.from, e.key.to);
+        if (e.value.to) {
+          madeChildren[childCount++] = treeMaker::make(valueN, e.value.from, e.value.to);
+        }
+        madeEntries[entryCount++] =
+            treeMaker::make(entryN, e.from, e.to, childrenBefore + first, childCount - first);
+        if (childCount >= batch) flush();
       },
       rejected);
+  flush();
   if (!recognised) return std::nullopt;
   return t.finish(t.make(docKind, 0, s.size(), 0, entries.size()));
 }

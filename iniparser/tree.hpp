@@ -35,9 +35,15 @@ class treeMaker {
   // `first` on in the block of that kind.
   node make(std::size_t kind, std::size_t from, std::size_t to, std::size_t first = 0,
             std::size_t count = 0) const {
+    return make(name(kind), from, to, first, count);
+  }
+  // The name of the nodes of `kind`, for making many of them.
+  nodeName name(std::size_t kind) const { return nodeName(t_.kinds_[kind]); }
+  static node make(nodeName name, std::size_t from, std::size_t to, std::size_t first = 0,
+                   std::size_t count = 0) {
     node n;
     n.Nodes = nodeList(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count));
-    n.Name = nodeName(t_.kinds_[kind]);
+    n.Name = name;
     n.From = static_cast<std::uint32_t>(from);
     n.To = static_cast<std::uint32_t>(to);
     return n;

@@ -212,12 +212,12 @@ TEST(RuntimeTypes, PrintAsGoShowsThem) {
   } cases[] = {
       {"list", typed, stringList({"a", "b", "c"}), "[]string{\"a\", \"b\", \"c\"}"},
       {"map", typed, entries, "map[string]int{\"a\": 1}"},
-      {"nil list", all, Value::zero(g.strings), "[]string(nil)"},
+      {"nil list", all, Value::zero(g.strings), "([]string)(nil)"},
       {"empty list", all, stringList({}), "[]string{}"},
-      {"nil map", all, Value::zero(m), "map[string]int(nil)"},
-      {"nil list untyped, as an empty one", Opts::none, Value::zero(g.strings), "[]{}"},
+      {"nil map", all, Value::zero(m), "(map[string]int)(nil)"},
+      {"nil list untyped", Opts::none, Value::zero(g.strings), "nil"},
       {"record with nil members", all, person,
-       "Person{Name: Name(\"ann\"), Aliases: []string(nil), Ages: map[string]int(nil)}"},
+       "Person{Name: Name(\"ann\"), Aliases: ([]string)(nil), Ages: (map[string]int)(nil)}"},
   };
   for (const Case& c : cases) EXPECT_EQ(print(c.opts, c.value), c.text) << c.name;
 }

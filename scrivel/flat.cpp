@@ -293,8 +293,8 @@ void Renderer::flatHidden(Opts o, std::string_view text, const Value& r, Measure
 
 bool Renderer::flatItems(Opts o, const Value& r, Measured* m) {
   std::string& out = *flatOut_;
-  if (has(o, Opts::allTypes) && r.isNil()) {
-    flatNil(o, false, r, m);
+  if (r.isNil()) {
+    flatNil(o, true, r, m);
     return flatRoom(0);
   }
   NodeMeasure node;
@@ -365,8 +365,8 @@ bool Renderer::flatInterface(Opts o, const Value& r, Measured* m) {
 
 bool Renderer::flatMap(Opts o, const Value& r, Measured* m) {
   std::string& out = *flatOut_;
-  if (has(o, Opts::allTypes) && r.isNil()) {
-    flatNil(o, false, r, m);
+  if (r.isNil()) {
+    flatNil(o, true, r, m);
     return flatRoom(0);
   }
   // Every entry takes a key, ": " and a value of at least one byte each.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
   static std::vector<Point> many(300, Point{12345, -678});
   static std::vector<Point> few{{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}};
   static std::vector<std::string> words(40, "word");
+  static std::map<std::string, Any> holdsItselfMap;
+  holdsItselfMap = {{"a", Any(1)},
+                    {"self", Any::fromValue(Value::ref(holdsItselfMap))},
+                    {"z", Any(std::string("x"))}};
+  static const NilableTypes types;
+  static std::vector<Any> nils{Any::fromValue(Value::zero(types.strings)),
+                               Any::fromValue(Value::zero(types.ages)),
+                               Any::fromValue(Value::zero(types.person))};
   struct Case {
     const char* name;
     Value value;
@@ -58,12 +67,14 @@ TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
       {"many records", Value::ref(many)},
       {"a few records", Value::ref(few)},
       {"strings", Value::ref(words)},
+      {"a map holding itself", Value::ref(holdsItselfMap)},
+      {"nil lists and maps", Value::ref(nils)},
   };
   const Widths widths[] = {{8, 72, 112},    {8, 20, 30},  {4, 0, 4},     {-3, -10, 5},
                            {8, 1000, 1000}, {40, 50, 60}, {100, 10, 20}, {8, 72, -5}};
   for (const auto& c : cases) {
     for (Opts o : {Opts::wrap | Opts::types, Opts::wrap, Opts::types, Opts::none,
-                   Opts::wrap | Opts::allTypes}) {
+                   Opts::wrap | Opts::allTypes, Opts::wrap | Opts::randomMaps}) {
       for (const Widths& w : widths) {
         const std::string whole = print(o, c.value, w, kWholeTree);
         EXPECT_EQ(print(o, c.value, w, {}), whole) << c.name;
@@ -75,6 +86,16 @@ TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
   }
   EXPECT_EQ(print(Opts::wrap, Value::ref(holdsItself), {8, 72, 112}, kEverything),
             "r0=[]{1, r0, \"x\"}");
+  EXPECT_EQ(print(Opts::wrap, Value::ref(holdsItselfMap), {8, 72, 112}, kEverything),
+            "r0=map{\"a\": 1, \"self\": r0, \"z\": \"x\"}");
+  EXPECT_EQ(print(Opts::wrap | Opts::allTypes, Value::ref(nils), {8, 72, 112}, kEverything),
+            "[]interface{}{\n"
+            "\tinterface{}(([]string)(nil)),\n"
+            "\tinterface{}((map[string]int)(nil)),\n"
+            "\tinterface{}(\n"
+            "\t\tPerson{Aliases: ([]string)(nil), Ages: (map[string]int)(nil)}\n"
+            "\t),\n"
+            "}");
   EXPECT_EQ(
       print(Opts::wrap | Opts::types, Value::ref(tasks), {8, 72, 112}, kEverything),
       "[]Task{\n"

@@ -122,8 +122,7 @@ Part Renderer::nil(Opts o, bool groupUnnamedType, const reflect::Value& r) {
 }
 
 Part Renderer::items(Opts o, const reflect::Value& r) {
-  // A nil list shows as such only with its type; otherwise it is an empty one.
-  if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
+  if (r.isNil()) return nil(o, true, r);
   std::size_t n = r.len();
   std::size_t opened = layout_.openGroup();
   Part group;
@@ -207,31 +206,46 @@ bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& s
   const std::size_t n = r.len();
   m.keys.reserve(n);
   m.values.reserve(n);
-  t->forEach(t, r.address(), &m, [](void* c, const void* k, const void* v) {
-    auto& order = *static_cast<MapOrder*>(c);
-    order.keys.push_back(k);
-    order.values.push_back(v);
-  });
   const bool keysTakeIDs = !keysHoldNoReferences(t->key);
   const bool sorted = !has(o, Opts::randomMaps);
-  const Opts inner = o | Opts::skipTypes;
   m.shownTexts = sorted && !keysTakeIDs;
   if (sorted) m.ends.reserve(n);
-  // The texts' room is estimated from the first keys, so that a large map's texts are not
-  // copied as they grow.
-  constexpr std::size_t kSample = 16;
-  for (std::size_t i = 0; i < m.keys.size(); ++i) {
-    if (sorted && i == kSample) m.texts.reserve(m.texts.size() / kSample * n * 17 / 16);
-    reflect::Value key = reflect::Value::ref(t->key, const_cast<void*>(m.keys[i]));
-    if (keysTakeIDs) m.keyIDs.push_back(idCounter_);
-    if (!shown.key(i, key)) return false;
-    // Without sorting the sort text is only made for the ids it takes.
-    if (sorted || keysTakeIDs) {
-      if (!sorted) m.texts.clear();
-      flat(inner | Opts::pointerValues, key, m.texts, SIZE_MAX);
+  // Each key is rendered as it is met, while its entry is at hand: a large map's entries lie
+  // all over memory, and a second walk would fetch each of them again.
+  struct Walk {
+    Renderer& renderer;
+    MapOrder& m;
+    KeySink& shown;
+    const reflect::Type* keyType;
+    Opts inner;
+    std::size_t n;
+    bool keysTakeIDs, sorted, stopped = false;
+  } walk{*this, m, shown, t->key, o | Opts::skipTypes, n, keysTakeIDs, sorted};
+  t->forEach(t, r.address(), &walk, [](void* c, const void* k, const void* v) {
+    auto& w = *static_cast<Walk*>(c);
+    MapOrder& m = w.m;
+    if (w.stopped) return;
+    const std::size_t i = m.keys.size();
+    m.keys.push_back(k);
+    m.values.push_back(v);
+    // The texts' room is estimated from the first keys, so that a large map's texts are not
+    // copied as they grow.
+    constexpr std::size_t kSample = 16;
+    if (w.sorted && i == kSample) m.texts.reserve(m.texts.size() / kSample * w.n * 17 / 16);
+    reflect::Value key = reflect::Value::ref(w.keyType, const_cast<void*>(k));
+    if (w.keysTakeIDs) m.keyIDs.push_back(w.renderer.idCounter_);
+    if (!w.shown.key(i, key)) {
+      w.stopped = true;
+      return;
     }
-    if (sorted) m.ends.push(m.texts.size());
-  }
+    // Without sorting the sort text is only made for the ids it takes.
+    if (w.sorted || w.keysTakeIDs) {
+      if (!w.sorted) m.texts.clear();
+      w.renderer.flat(w.inner | Opts::pointerValues, key, m.texts, SIZE_MAX);
+    }
+    if (w.sorted) m.ends.push(m.texts.size());
+  });
+  if (walk.stopped) return false;
   if (!sorted) m.texts = {};
   m.order.resize(m.keys.size());
   for (std::size_t i = 0; i < m.order.size(); ++i) m.order[i] = static_cast<std::uint32_t>(i);
@@ -248,7 +262,7 @@ bool Renderer::orderMap(Opts o, const reflect::Value& r, MapOrder& m, KeySink& s
 }
 
 Part Renderer::map(Opts o, const reflect::Value& r) {
-  if (has(o, Opts::allTypes) && r.isNil()) return nil(o, false, r);
+  if (r.isNil()) return nil(o, true, r);
   if (r.len() > streaming_.mapEntries) return streamed(o, r);
   struct Shown final : KeySink {
     Renderer& renderer;

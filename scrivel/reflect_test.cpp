@@ -233,10 +233,42 @@ TEST(Render, SelfContainingValuesGetReferenceMarkers) {
       {"list holding itself", Value::ref(list), kPlain, "r0=[]{r0}"},
       {"list holding itself typed", Value::ref(list), kWt, "r0=[]interface{}{r0}"},
       {"map holding itself", Value::ref(map), kPlain, "r0=map{\"self\": r0}"},
+      {"list holding itself all types", Value::ref(list), kAll,
+       "r0=[]interface{}{interface{}(r0)}"},
+      {"list holding itself on one line", Value::ref(list), Opts::types, "r0=[]interface{}{r0}"},
+      {"map holding itself typed", Value::ref(map), kWt, "r0=map[string]interface{}{\"self\": r0}"},
+      {"map holding itself all types", Value::ref(map), kAll,
+       "r0=map[string]interface{}{string(\"self\"): interface{}(r0)}"},
+      {"map holding itself unsorted", Value::ref(map), kPlain | Opts::randomMaps,
+       "r0=map{\"self\": r0}"},
       {"shared without a cycle", Value::of(std::vector<Point*>{&shared, &shared}), kWt,
        "[]*Point{{X: 1, Y: 2}, {X: 1, Y: 2}}"},
       // the map shares its address with the record around it; that is no cycle
       {"map at the start of a record", Value::of(&holder), kWt, "*MapHolder{m: map{1: 2}}"},
+  });
+}
+
+TEST(Render, NilListsAndMapsPrintNil) {
+  static const NilableTypes types;
+  const Value emptyList = Value::zero(types.strings);
+  emptyList.resize(0);
+  const Value emptyMap = Value::zero(types.ages);
+  emptyMap.allocate();
+  check({
+      {"nil list", Value::zero(types.strings), kWt, "nil"},
+      {"nil list untyped", Value::zero(types.strings), kPlain, "nil"},
+      {"nil list on one line", Value::zero(types.strings), Opts::none, "nil"},
+      {"nil list all types", Value::zero(types.strings), kAll, "([]string)(nil)"},
+      {"named nil list all types", Value::zero(types.names), kAll, "Names(nil)"},
+      {"empty list", emptyList, kWt, "[]string{}"},
+      {"empty list untyped", emptyList, kPlain, "[]{}"},
+      {"nil map", Value::zero(types.ages), kWt, "nil"},
+      {"nil map unsorted", Value::zero(types.ages), kPlain | Opts::randomMaps, "nil"},
+      {"nil map all types", Value::zero(types.ages), kAll, "(map[string]int)(nil)"},
+      {"empty map", emptyMap, kWt, "map[string]int{}"},
+      {"nil members", Value::zero(types.person), kWt, "Person{Aliases: nil, Ages: nil}"},
+      {"nil members all types", Value::zero(types.person), kAll,
+       "Person{Aliases: ([]string)(nil), Ages: (map[string]int)(nil)}"},
   });
 }
 

@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "reflect/reflect.hpp"
+#include "reflect/runtime.hpp"
 
 namespace shapes {
 
@@ -81,6 +83,45 @@ struct Doc {
   std::string text;
 };
 BOOST_DESCRIBE_STRUCT(Doc, (), (text))
+
+// Lists and maps that can be nil, as a front end that knows its types only at run time makes
+// them.
+struct NilableTypes {
+  static void must(const errors::Error& err) {
+    if (err) throw std::logic_error(err.message());
+  }
+
+  const reflect::Type* string = scalar(reflect::Kind::String, "string", 0);
+  const reflect::Type* integer = scalar(reflect::Kind::Int, "int", 8);
+  const reflect::Type* strings = list("", string);
+  const reflect::Type* names = list("Names", string);
+  const reflect::Type* ages = map(string, integer);
+  const reflect::Type* person = record();
+
+  static const reflect::Type* scalar(reflect::Kind kind, std::string name, std::size_t size) {
+    reflect::Type* t = reflect::declareType(kind, name, "", name);
+    must(reflect::defineScalar(t, size));
+    return t;
+  }
+  static const reflect::Type* list(std::string name, const reflect::Type* elem) {
+    const std::string text = name.empty() ? "[]" + elem->text : "main." + name;
+    reflect::Type* t =
+        reflect::declareType(reflect::Kind::List, name, name.empty() ? "" : "main", text);
+    must(reflect::defineList(t, elem));
+    return t;
+  }
+  static const reflect::Type* map(const reflect::Type* key, const reflect::Type* elem) {
+    reflect::Type* t = reflect::declareType(reflect::Kind::Map, "", "", "map[string]int");
+    must(reflect::defineMap(t, key, elem));
+    return t;
+  }
+  const reflect::Type* record() const {
+    reflect::Type* t = reflect::declareType(reflect::Kind::Record, "Person", "main", "main.Person");
+    must(reflect::defineRecord(t, {{.name = "Aliases", .type = strings, .exported = true},
+                                   {.name = "Ages", .type = ages, .exported = true}}));
+    return t;
+  }
+};
 
 }  // namespace shapes
 
