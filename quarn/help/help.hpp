@@ -38,8 +38,15 @@ Synopsis constructSynopsis(const Cmd& cmd, const std::vector<std::string>& fullC
 ArgumentSet constructArguments(const Cmd& cmd);
 // The registered documentation of the implementation, trimmed.
 std::string constructDescription(const Cmd& cmd);
-// The option fields in order of first appearance, the config option last.
-std::vector<DocOption> constructOptions(const Cmd& cmd, bool hasConfigFromOption);
+// The option fields in order of first appearance, the config option last. `program` (the
+// root's name) prefixes the options' environment variables; without it they have none.
+std::vector<DocOption> constructOptions(const Cmd& cmd, bool hasConfigFromOption,
+                                        std::string_view program = {});
+// The environment variable that the environment reader takes for `option` of `program`.
+std::string environmentVariable(std::string_view program, std::string_view option);
+// What a value of `t` is called where an option's or argument's value is shown: "int",
+// "string", an enumeration's name in kebab case.
+std::string placeholderOf(const reflect::Type* t);
 // The files that feed `cmd`, in reading order; file functions only form names here.
 std::vector<DocConfig> constructConfigDocs(const Cmd& cmd, const Config& conf);
 // Whether the implementation has option fields (the config option does not count).
