@@ -27,9 +27,10 @@ errors::Error validateKeyValues(const FieldMap& fields, const TextMap& values,
     auto original = originalNames.find(name);
     const std::string& shown = original == originalNames.end() ? name : original->second;
     // Only a failure says where; the lookups stay off the valid path.
+    const std::string& key = name;
     auto where = [&](std::size_t i) -> std::string {
       if (locations == nullptr) return shown;
-      auto at = locations->find(name);
+      auto at = locations->find(key);
       if (at == locations->end() || at->second.empty()) return shown;
       return shown + " at " + at->second[std::min(i, at->second.size() - 1)];
     };
