@@ -138,16 +138,24 @@ TEST(Greet, HelpFromTheDocComments) {
       {"help",
        {"count          : Counts the lines of standard input. - For help, see: greet count help\n",
         "hello (default): Greets every name, as often as asked. - For help, see: greet hello "
-        "help\n"}},
+        "help\n",
+        "\ngreet [options ...] name more...\ngreet <subcommand> [options or args...]\n"}},
+      {"--help", {"\nThe options of hello, the default subcommand.\n"}},
       {"hello --help",
        {"\nGreets every name, as often as asked.\n\n",
-        "--greeting       : The word to greet with.\n\n\n",
-        "--server-port    : Port of the server.\n\n\n",
-        "--tag [*]        : A tag to print after the greetings; give it once per tag.\n\n\n",
-        "--verbose, -v [b]: Tell where the greeting goes before greeting.\n\n\n"}},
+        "\nArguments\n\nname   : string\nmore...: string, any number\n",
+        "\n--greeting string   : The word to greet with. (default: \"hello\"; env: "
+        "GREET_GREETING)\n",
+        "\n--server-port int   : Port of the server. (default: 8080; env: GREET_SERVER_PORT)\n",
+        "\n--tag string [*]    : A tag to print after the greetings; give it once per tag. (env: "
+        "GREET_TAG)\n",
+        "\n--times, -t int     : How often to greet everyone. (default: 1; env: GREET_TIMES)\n",
+        "\n--verbose, -v [b]   : Tell where the greeting goes before greeting. (env: "
+        "GREET_VERBOSE)\n\nSubcommands\n"}},
+      {"help hello", {"\ngreet hello [options ...] name more...\n"}},
       {"count help",
-       {"(For the details about the available subcommands, see the according section "
-        "below.)\n\nCounts the lines of standard input.\n\n"}},
+       {"(For the details about the available subcommands, see the corresponding section "
+        "below.)\n\nCounts the lines of standard input.\n\nSubcommands\n"}},
   };
   for (const auto& c : cases) {
     auto [output, status] = runBuilt(c.args);

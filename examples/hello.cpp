@@ -32,6 +32,8 @@ errors::Error Greet(Options o, std::ostream& out, std::string name) {
 }  // namespace hello
 
 int main(int argc, char** argv) {
-  // reflect::named records the function's name, so registered documentation finds it.
-  quarn::Exec(argc, argv, reflect::named<&hello::Greet>(), quarn::Etc(), quarn::UserConfig());
+  // reflect::named records the function's name, so registered documentation finds it. The
+  // version stands beside the configuration sources: hello --version prints it.
+  quarn::Exec(argc, argv, reflect::named<&hello::Greet>(), quarn::Etc(), quarn::UserConfig(),
+              quarn::Version("1.0.0"));
 }

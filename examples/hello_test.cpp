@@ -43,13 +43,35 @@ TEST(Hello, OptionsFromEveryLayer) {
       {env + " HELLO_TIMES=1", "--times=2 ann", "hello ann\nhello ann\n", 0},
       {"env -i", "--times=-1 ann", "times cannot be negative\n", 1 << 8},
       {"env -i", "--times=x ann",
-       "option cannot be applied, type mismatch: --times\nShow help:\nhello help\n", 1 << 8},
+       "option cannot be applied, type mismatch: --times, expected an integer from -2147483648 "
+       "to 2147483647\nShow help:\nhello help\n",
+       1 << 8},
+      {"env -i HELLO_TIMES=x", "ann",
+       "environment variable cannot be applied, type mismatch: HELLO_TIMES, expected an integer "
+       "from -2147483648 to 2147483647\nShow help:\nhello help\n",
+       1 << 8},
+      {"env -i", "--tims=2 ann",
+       "option not supported: --tims\ndid you mean \"--times\"?\nShow help:\nhello help\n", 1 << 8},
+      {"env -i", "--version", "hello 1.0.0\n", 0},
   };
   for (const auto& c : cases) {
     Outcome o = run(c.prefix, c.args);
     EXPECT_EQ(o.output, c.output) << c.prefix << " " << c.args;
     EXPECT_EQ(o.status, c.status) << c.prefix << " " << c.args;
   }
+
+  // A bad entry is reported with its file and line; the value itself is never shown.
+  std::ofstream(home / ".hello" / "config") << "# comment\n\ntimes = secret\n";
+  Outcome bad = run(env, "ann");
+  EXPECT_EQ(bad.output, "environment variable cannot be applied, type mismatch: times at " +
+                            (home / ".hello" / "config").string() +
+                            ":3, expected an integer from -2147483648 to 2147483647\n"
+                            "Show help:\nhello help\n");
+  std::ofstream(home / ".hello" / "config") << "times = a=b\n";
+  Outcome syntax = run(env, "ann");
+  EXPECT_EQ(syntax.output, "configuration error: failed to read config file: " +
+                               (home / ".hello" / "config").string() +
+                               ":1:10:parse failed, parsing: comment-line\n");
   fs::remove_all(home);
 }
 
@@ -58,8 +80,10 @@ TEST(Hello, HelpFromTheDocComments) {
   Outcome o = run("env -i", "--help");
   EXPECT_EQ(o.status, 0);
   for (const char* text :
-       {"\n\nGreets someone, as often as asked.\n\n", "--shout [b]: Greet in capitals.\n",
-        "--times    : How often to greet.\n"}) {
+       {"\n\nGreets someone, as often as asked.\n\n",
+        "--shout [b]     : Greet in capitals. (env: HELLO_SHOUT)\n",
+        "--times int     : How often to greet. (default: 1; env: HELLO_TIMES)\n",
+        "\nExample environment variable:\n\nHELLO_SHOUT=true\n", "\nhello --version\n"}) {
     EXPECT_NE(o.output.find(text), std::string::npos) << text << " in\n" << o.output;
   }
 }

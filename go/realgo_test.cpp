@@ -532,8 +532,8 @@ TEST_F(RealGoTest, HelpIsTheFunctionsDocumentation) {
   auto help = tool(tmp.path() / "outside", {"strings.Repeat", "help"});
   EXPECT_FALSE(help.error) << help.err;
   for (const char* text :
-       {"\nquarn exec strings.Repeat s count\n",
-        "func Repeat(s string, count int) string", "Repeat returns a new string"}) {
+       {"\nquarn exec strings.Repeat s count\n", "func Repeat(s string, count int) string",
+        "Repeat returns a new string"}) {
     EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
   }
   auto wrong = tool(tmp.path() / "outside", {"strings.Repeat", "--", "--times", "3"});
@@ -696,7 +696,8 @@ TEST_F(RealGoTest, RunFunctionRunsOrRefusesEveryKind) {
       {"reader and writer inside a record",
        {"kinds.Nested"},
        "Pipes{R: *Reader{s: \"x\", i: 0, prevRune: -1}, W: *Sink{N: 1}}\n"},
-      {"nil results", {"kinds.Nils"}, "nil\nmap[string]int{}\n[]int{}\nnil\nnil\n"},
+      // Nil maps and lists print as nil, as nil pointers do.
+      {"nil results", {"kinds.Nils"}, "nil\nnil\nnil\nnil\nnil\n"},
       {"pointer cycle", {"kinds.Cycle"}, "r0=*Ring{Next: r0, V: 1}\n"},
       // String runs on the value itself: one compared with a package variable, and a time in
       // the zone the environment names.

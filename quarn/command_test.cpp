@@ -52,6 +52,12 @@ void configured(Configured) {}
 void shortened(Short) {}
 void versioned(Versioned) {}
 void circular(Node) {}
+
+struct Labelled {
+  std::map<std::string, int> Labels;
+};
+BOOST_DESCRIBE_STRUCT(Labelled, (), (Labels))
+void labelled(Labelled) {}
 void readers(std::istream&, std::istream*) {}
 void streams(std::istream&, std::ostream&, std::string) {}
 void map(std::map<std::string, int>) {}
@@ -89,6 +95,8 @@ TEST(Validation, FirstFailingRuleNamesItsCommand) {
        "r: a: b: command implementation not a function"},
       {"circular option record", Command("r", app::circular),
        "r: circular type definitions not allowed: Node"},
+      {"map option field", Command("r", app::labelled),
+       "r: unsupported option field type: map[string]int: Labels"},
       {"two readers", Command("r", app::readers),
        "r: only zero or one reader and zero or one writer parameters is supported"},
       {"variadic readers", Command("r", app::variadicReaders),

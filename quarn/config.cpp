@@ -113,15 +113,44 @@ bool skippable(const errors::Error& err) {
          errors::Is(err, std::errc::too_many_symbolic_link_levels);
 }
 
+// The parser names its input "<input>"; the user is told the file.
+errors::Error namingTheFile(const errors::Error& err, const std::string& filename) {
+  constexpr std::string_view unnamed = "<input>:";
+  const std::string& message = err.message();
+  if (!message.starts_with(unnamed)) return err;
+  return errors::New(filename + ":" + message.substr(unnamed.size()));
+}
+
+// Counts the lines up to each entry, the entries coming in file order.
+class LineCounter {
+ public:
+  explicit LineCounter(const ini::tokenList& tokens) : tokens_(tokens) {}
+  std::size_t lineAt(std::size_t offset) {
+    for (; at_ < offset && at_ < tokens_.size(); ++at_) {
+      if (tokens_[at_] == U'\n') ++line_;
+    }
+    return line_;
+  }
+
+ private:
+  const ini::tokenList& tokens_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+};
+
 errors::Result<ConfigValues> readConfigFile(const Cmd& cmd, const Config& conf) {
-  FileReader reader(conf.file(cmd));
+  quarn::file handle = conf.file(cmd);
+  const std::string filename = handle.filename;
+  FileReader reader(std::move(handle));
   auto doc = ini::parse(reader);
   (void)reader.close();
   if (!doc.ok()) {
     if (conf.optional && skippable(doc.error())) return ConfigValues{};
-    return errors::Wrap(doc.error(), "failed to read config file");
+    return errors::Wrap(namingTheFile(doc.error(), filename), "failed to read config file");
   }
   ConfigValues out;
+  if (doc->Nodes.empty()) return out;
+  LineCounter lines(doc->Nodes[0].Tokens());
   for (const ini::node& entry : doc->Nodes) {
     if (entry.Name != "key-val") continue;
     const ini::node* key = entry.Child("key");
@@ -131,6 +160,7 @@ errors::Result<ConfigValues> readConfigFile(const Cmd& cmd, const Config& conf) 
     out.originalNames[name] = keyText;
     if (const ini::node* value = entry.Child("value")) {
       out.values[name].push_back(value->Text());
+      out.locations[name].push_back(filename + ":" + std::to_string(lines.lineAt(key->From)));
     } else {
       out.discard.push_back(std::move(name));
     }
@@ -156,8 +186,12 @@ errors::Result<ConfigValues> readMergeConfig(const Cmd& cmd, const CommandLine& 
   for (const Config& member : conf.merge) {
     auto part = readConfig(cmd, cl, member);
     if (!part.ok()) return part.error();
-    for (const std::string& name : part->discard) merged.values.erase(name);
+    for (const std::string& name : part->discard) {
+      merged.values.erase(name);
+      merged.locations.erase(name);
+    }
     for (auto& [name, texts] : part->values) merged.values[name] = std::move(texts);
+    for (auto& [name, where] : part->locations) merged.locations[name] = std::move(where);
     for (auto& [name, key] : part->originalNames) merged.originalNames[name] = std::move(key);
   }
   return merged;

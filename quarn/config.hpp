@@ -27,6 +27,8 @@ struct ConfigValues {
   std::vector<std::string> discard{};
   // Option name to the key as written (for a repeated key, in its last entry), for messages.
   std::map<std::string, std::string, std::less<>> originalNames{};
+  // Option name to where each of its value texts stands, "file:line", for messages.
+  std::map<std::string, std::vector<std::string>, std::less<>> locations{};
 
   bool operator==(const ConfigValues&) const = default;
 };

@@ -91,6 +91,14 @@ bool hasConfigFromOption(const Config& conf) {
   return false;
 }
 
+std::string_view versionOf(const Config& conf) {
+  if (!conf.version.empty()) return conf.version;
+  for (const Config& member : conf.merge) {
+    if (auto v = versionOf(member); !v.empty()) return v;
+  }
+  return {};
+}
+
 }  // namespace detail
 
 }  // namespace quarn

@@ -137,9 +137,9 @@ TEST_F(ReadConfig, FailuresThatOptionalSourcesDoNotHide) {
   write("bad", "1key = x\n");
   auto syntax = readConfig(cmd_, {}, quarn::OptionalConfig(source("bad")));
   ASSERT_FALSE(syntax.ok());
-  EXPECT_EQ(
-      syntax.error().message().rfind("failed to read config file: <input>:1:1:parse failed", 0), 0u)
-      << syntax.error().message();
+  // The parser's message names the file, never the parser's own name for its input.
+  EXPECT_EQ(syntax.error().message(), "failed to read config file: " + (dir_ / "bad").string() +
+                                          ":1:1:parse failed, parsing: comment-line");
   write("nul", std::string("a = \xef\xbf\xbd\n"));
   EXPECT_EQ(readConfig(cmd_, {}, quarn::OptionalConfig(source("nul"))).error().message(),
             "failed to read config file: invalid unicode character");
@@ -166,7 +166,7 @@ TEST_F(ReadConfig, DirectoriesAndEndlessInputsFailWithoutFillingMemory) {
   // A device without end is read no further than the limit; its NUL bytes are no entries.
   Config zero{.file = [](const quarn::Cmd&) { return quarn::file{.filename = "/dev/zero"}; }};
   auto endless = readConfig(cmd_, {}, zero);
-  EXPECT_EQ(endless.error().message().rfind("failed to read config file: <input>:1:1:", 0), 0u)
+  EXPECT_EQ(endless.error().message().rfind("failed to read config file: /dev/zero:1:1:", 0), 0u)
       << endless.error().message();
 }
 

@@ -20,6 +20,7 @@
 #include "quarn/help/help.hpp"
 #include "quarn/input.hpp"
 #include "quarn/output.hpp"
+#include "quarn/suggest.hpp"
 
 namespace quarn::detail {
 
@@ -61,6 +62,30 @@ std::vector<std::string> boolFieldNames(std::span<const Field> options) {
 bool hasFieldNamed(std::span<const Field> options, std::string_view name) {
   return std::any_of(options.begin(), options.end(),
                      [&](const Field& f) { return f.name == name; });
+}
+
+// A word the command-line reader would take as a positional argument rather than an option.
+bool isWord(const std::string& arg) { return !arg.empty() && arg.front() != '-'; }
+
+// Whether the command takes positional arguments at all.
+bool takesPositional(const Cmd& cmd) {
+  if (cmd.maxPositional > 0) return true;
+  const reflect::Type* fn = signatureOf(cmd);
+  if (fn == nullptr) return false;
+  for (const reflect::Type* t : positionalParameters(fn)) {
+    if (!isReader(t) && !isWriter(t)) return true;
+  }
+  return false;
+}
+
+// The first word left names no child of a command that has children, and the command to run
+// cannot take it as a positional argument: a mistyped command, most likely.
+bool namesNoCommand(const Selection& s) {
+  if (s.rest.empty() || s.level == nullptr || !isWord(s.rest.front())) return false;
+  const auto& children = s.level->subcommands;
+  bool hasChildren =
+      std::any_of(children.begin(), children.end(), [](const Cmd& c) { return !c.isHelp; });
+  return hasChildren && !takesPositional(s.cmd);
 }
 
 // What `f` returns, or the error of an exception that escaped the program's code within it: a
@@ -121,9 +146,13 @@ class Run {
     // The program path goes; the arguments themselves are moved on, never copied.
     if (!args.empty()) args.erase(args.begin());
     Selection s = selectCommand(tree, std::move(args));
-    if (!tree.usage.empty()) s.path.front() = tree.usage;
+    s.path.front() = rootDisplay(tree);
+    program_ = tree.name;
+    if (!s.unknown.empty()) return unknownCommand(s, s.unknown);
     if (s.cmd.helpRequested) return help(s);
-    if (!s.cmd.impl.hasValue()) return failWithHint("subcommand not specified", s);
+    if (asksForVersion(s)) return version(tree);
+    if (!s.cmd.impl.hasValue()) return withoutImplementation(s);
+    if (namesNoCommand(s)) return unknownCommand(s, s.rest.front());
 
     const std::vector<Field> options = optionFields(s.cmd);
     // Read once the command is known: its fields decide which values are lists.
@@ -133,11 +162,7 @@ class Run {
 
     // The program's own configuration sources may throw too.
     auto c = guarded([&] { return readConfig(s.cmd, cl, conf_); });
-    if (!c.ok()) {
-      // The only message of the driver without a line end.
-      err_ << "configuration error: " << c.error().message();
-      return exit_(1);
-    }
+    if (!c.ok()) return fail("configuration error: " + c.error().message());
     if (auto err = validateInput(s.cmd, conf_, *c, e, cl)) return failWithHint(err.message(), s);
     if (auto err = callAndPrint(s.cmd, *c, e, cl)) return failWith(err);
     finish();
@@ -157,7 +182,7 @@ class Run {
       }
     }
     errors::Error err = guarded([&] {
-      Doc doc = constructDoc(s.cmd, conf_, s.path, hasConfigFromOption(conf_));
+      Doc doc = constructDoc(s.cmd, conf_, s.path, hasConfigFromOption(conf_), tree.name);
       if (!doc.description.empty()) doc.description += "\n\n";
       doc.description += "It cannot run: " + why + ".";
       return formatHelp(out_, doc);
@@ -187,10 +212,45 @@ class Run {
     });
   }
 
+  // A default command's help is its parent's, which shows the default's usage and options
+  // beside the other commands.
   void help(const Selection& s) {
-    if (auto err = guarded([&] { return showHelp(out_, s.cmd, s.path, conf_); }))
+    const Cmd& shown = s.byDefault ? *s.level : s.cmd;
+    if (auto err = guarded([&] { return showHelp(out_, shown, s.path, conf_, program_); }))
       return fail(err.message());
     finish();
+  }
+
+  // Nothing to run: with no arguments, or when they ask for it, the help; a word that names no
+  // child is an unknown command; options alone leave the command unspecified.
+  void withoutImplementation(const Selection& s) {
+    if (s.rest.empty()) return help(s);
+    if (isWord(s.rest.front()) && s.level != nullptr) return unknownCommand(s, s.rest.front());
+    CommandLine cl = readArgs(boolOptions({}, s.cmd.shortForms), s.rest);
+    if (hasHelpOption(false, s.cmd.shortForms, cl.options)) return help(s);
+    failWithHint("subcommand not specified", s);
+  }
+
+  // Only the root takes --version, as the first word after it, unless the command run there
+  // has an option of that name.
+  bool asksForVersion(const Selection& s) const {
+    if (s.path.size() != 1 || s.rest.empty() || s.rest.front() != "--version") return false;
+    return !versionOf(conf_).empty() && !hasFieldNamed(optionFields(s.cmd), "version");
+  }
+
+  void version(const Cmd& tree) {
+    out_ << tree.name << ' ' << versionOf(conf_) << '\n';
+    finish();
+  }
+
+  void unknownCommand(const Selection& s, const std::string& word) {
+    const Cmd& level = s.level != nullptr ? *s.level : s.cmd;
+    std::vector<std::string> names;
+    for (const Cmd& child : level.subcommands) names.push_back(child.name);
+    err_ << "unknown command \"" << word << "\" for \"" << joinCommandPath(s.path) << "\"\n";
+    if (auto hint = didYouMean(closeNames(word, names)); !hint.empty()) err_ << hint << '\n';
+    suggestHelp(err_, level, s.path);
+    exit_(1);
   }
 
   // A run that wrote its output has succeeded only once the output has reached the system.
@@ -220,6 +280,8 @@ class Run {
   std::ostream& err_;
   std::function<void(int)>& exit_;
   const Config& conf_;
+  // The root's own name, which begins the environment variables' names whatever it is shown as.
+  std::string program_;
 };
 
 }  // namespace
@@ -280,14 +342,39 @@ std::string programName(const std::string& programPath) {
   return kebabCase(slash == std::string::npos ? programPath : programPath.substr(slash + 1));
 }
 
+namespace {
+
+Selection helpTopic(const Cmd& cmd, const std::vector<std::string>& words) {
+  const Cmd* topic = &cmd;
+  std::vector<std::string> path{cmd.name};
+  std::string unknown;
+  for (const std::string& word : words) {
+    if (!isWord(word)) break;
+    const Cmd* child = subcommand(*topic, word);
+    if (child == nullptr) {
+      unknown = word;
+      break;
+    }
+    if (child->isHelp) break;
+    topic = child;
+    path.push_back(word);
+  }
+  Selection help{*topic, std::move(path), {}, topic, false, std::move(unknown)};
+  help.cmd.helpRequested = true;
+  return help;
+}
+
+}  // namespace
+
 Selection selectCommand(const Cmd& cmd, std::vector<std::string> args) {
   const Cmd* child = args.empty() ? nullptr : subcommand(cmd, args.front());
-  if (!child) return Selection{defaultCommand(cmd), {cmd.name}, std::move(args)};
+  if (!child) {
+    const Cmd& selected = defaultCommand(cmd);
+    return Selection{selected, {cmd.name}, std::move(args), &cmd, &selected != &cmd, {}};
+  }
   args.erase(args.begin());
   if (child->isHelp) {
-    Selection help{cmd, {cmd.name}, std::move(args)};
-    help.cmd.helpRequested = true;
-    return help;
+    return helpTopic(cmd, args);
   }
   Selection below = selectCommand(*child, std::move(args));
   below.path.insert(below.path.begin(), cmd.name);

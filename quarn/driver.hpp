@@ -37,6 +37,13 @@ struct Selection {
   Cmd cmd;
   std::vector<std::string> path;
   std::vector<std::string> rest;
+  // The command whose children the last selecting word was looked up among: the parent of a
+  // default command that was run because no word named a child, else the selected command.
+  const Cmd* level = nullptr;
+  // The command is its parent's default, run because no word named a child.
+  bool byDefault = false;
+  // After the help subcommand: the first word that names no child of `level`.
+  std::string unknown{};
 };
 
 // The command path as help texts and hints show it: the names joined with single blanks.
@@ -45,6 +52,9 @@ std::string joinCommandPath(const std::vector<std::string>& path);
 Cmd insertHelp(Cmd cmd);
 // The root's name: the text after the program path's last "/", in kebab case.
 std::string programName(const std::string& programPath);
+// After the help subcommand the following words name the command whose help is shown (help a
+// b shows the help of a b), up to the first option; a word that names no child stops there and
+// is reported as `unknown`.
 Selection selectCommand(const Cmd& cmd, std::vector<std::string> args);
 // The command that runs at this level when no further child is named.
 const Cmd& defaultCommand(const Cmd& cmd);

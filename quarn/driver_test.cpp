@@ -1,6 +1,7 @@
 #include "quarn/driver.hpp"
 
 #include "quarn/help/help.hpp"
+#include "quarn/suggest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(Driver, NamesTheRootAfterTheProgramFile) {
   for (const auto& [path, name] : cases) EXPECT_EQ(programName(path), name) << path;
 
   // The name a program gives its root is never used.
-  auto o = run(Command("ignored"), {"/opt/x/my_tool"});
+  auto o = run(Command("ignored"), {"/opt/x/my_tool", "--x"});
   EXPECT_EQ(o.err, "subcommand not specified\nShow help:\nmy-tool help\n");
 }
 
@@ -120,6 +121,10 @@ TEST(Driver, AFunctionRunsUnderItsUsageOrIsRefusedInOneLine) {
   auto ran = runFunction(detail::implementation(app::evens), {"/bin/prog", "2"});
   EXPECT_EQ(ran.status, std::nullopt) << ran.err;
   EXPECT_EQ(ran.out, "[]int{0, 2}\n");
+  // Shown as its usage, the program still reads the variables named after its file.
+  auto help = runFunction(detail::implementation(app::run), {"/bin/prog", "--help"});
+  EXPECT_NE(help.out.find("env: PROG_VERBOSE"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("RUN_F"), std::string::npos) << help.out;
 
   struct Case {
     reflect::Any impl;
@@ -178,7 +183,10 @@ TEST(Driver, SelectsByLeadingArguments) {
   const Case cases[] = {
       {&tree, {}, "d", false, {"root"}, {}},
       {&tree, {"word", "a"}, "d", false, {"root"}, {"word", "a"}},
-      {&tree, {"help", "anything"}, "root", true, {"root"}, {"anything"}},
+      {&tree, {"help", "anything"}, "root", true, {"root"}, {}},
+      {&tree, {"help", "a", "b", "--x", "c"}, "b", true, {"root", "a", "b"}, {}},
+      {&tree, {"a", "help", "b"}, "b", true, {"root", "a", "b"}, {}},
+      {&tree, {"help", "help", "a"}, "root", true, {"root"}, {}},
       {&tree, {"a", "b", "help"}, "b", true, {"root", "a", "b"}, {}},
       {&tree, {"a", "b", "--x", "y"}, "b", false, {"root", "a", "b"}, {"--x", "y"}},
       {&tree, {"a", "--x", "b"}, "a", false, {"root", "a"}, {"--x", "b"}},
@@ -196,6 +204,17 @@ TEST(Driver, SelectsByLeadingArguments) {
     EXPECT_EQ(s.path, c.path) << what;
     EXPECT_EQ(s.rest, c.rest) << what;
   }
+  // A help topic that names no command is kept for the message, with where it was looked up.
+  Selection unknown = selectCommand(tree, {"help", "a", "zz", "b"});
+  EXPECT_EQ(unknown.unknown, "zz");
+  EXPECT_EQ(unknown.path, (std::vector<std::string>{"root", "a"}));
+  ASSERT_NE(unknown.level, nullptr);
+  EXPECT_EQ(unknown.level->name, "a");
+  // A default run because nothing named a child knows its parent, whose help it shows.
+  Selection byDefault = selectCommand(tree, {"word"});
+  EXPECT_TRUE(byDefault.byDefault);
+  EXPECT_EQ(byDefault.level, &tree);
+  EXPECT_FALSE(selectCommand(tree, {"x"}).byDefault);
 }
 
 TEST(Driver, HelpHintByHowHelpIsReached) {
@@ -229,26 +248,61 @@ TEST(Driver, ReportsACommandWithoutImplementation) {
     std::string err;
   };
   const Case cases[] = {
-      {"bare root",
+      {"options but no command",
        Command("x"),
-       {"/bin/prog"},
+       {"/bin/prog", "--v"},
        "subcommand not specified\nShow help:\nprog help\n"},
-      {"no argument names a child",
+      {"a word that names no child",
        Command("x", Command("a", app::run)),
        {"prog", "b", "--v"},
-       "subcommand not specified\nShow help:\nprog help\n"},
+       "unknown command \"b\" for \"prog\"\nShow help:\nprog help\n"},
+      {"a close word",
+       Command("x", Command("list", app::run), Command("lint", app::run), Command("add", app::run)),
+       {"prog", "lst"},
+       "unknown command \"lst\" for \"prog\"\ndid you mean \"list\"?\nShow help:\nprog help\n"},
+      {"two equally close words, a swap counting as one edit",
+       Command("x", Command("list", app::run), Command("lint", app::run)),
+       {"prog", "lit"},
+       "unknown command \"lit\" for \"prog\"\ndid you mean \"list\" or \"lint\"?\n"
+       "Show help:\nprog help\n"},
+      {"a unique prefix",
+       Command("x", Command("import", app::run), Command("list", app::run)),
+       {"prog", "imp"},
+       "unknown command \"imp\" for \"prog\"\ndid you mean \"import\"?\nShow help:\nprog help\n"},
+      {"the help child is a candidate too",
+       Command("x", Command("a", app::run)),
+       {"prog", "hepl"},
+       "unknown command \"hepl\" for \"prog\"\ndid you mean \"help\"?\nShow help:\nprog help\n"},
+      {"a default that takes no positional argument",
+       Command("x", Default(Command("list", app::run)), Command("show", app::evens)),
+       {"prog", "shw"},
+       "unknown command \"shw\" for \"prog\"\ndid you mean \"show\"?\nShow help:\nprog help\n"},
+      {"a command with an implementation and children but no positional argument",
+       Command("x", app::run, Command("sub", app::run)),
+       {"prog", "su"},
+       "unknown command \"su\" for \"prog\"\ndid you mean \"sub\"?\nShow help:\nprog help\n"},
       {"default child without implementation",
        Command("x", Default(Command("d"))),
        {"prog", "w"},
-       "subcommand not specified\nShow help:\nprog help\n"},
+       "unknown command \"w\" for \"prog\"\nShow help:\nprog help\n"},
       {"inner group",
        Command("x", Command("grp", Command("a", app::run))),
-       {"prog", "grp"},
+       {"prog", "grp", "--v"},
        "subcommand not specified\nShow help:\nprog grp help\n"},
+      {"unknown in an inner group",
+       Command("x", Command("grp", Command("add", app::run))),
+       {"prog", "grp", "ad"},
+       "unknown command \"ad\" for \"prog grp\"\ndid you mean \"add\"?\n"
+       "Show help:\nprog grp help\n"},
       {"group with its own help child",
        Command("x", Command("grp", Command("help", app::run))),
-       {"prog", "grp"},
+       {"prog", "grp", "--v"},
        "subcommand not specified\nShow help:\nprog grp --help\n"},
+      {"a help topic that names nothing",
+       Command("x", Command("grp", Command("add", app::run))),
+       {"prog", "help", "grp", "dd"},
+       "unknown command \"dd\" for \"prog grp\"\ndid you mean \"add\"?\n"
+       "Show help:\nprog grp help\n"},
   };
   for (const auto& c : cases) {
     auto o = run(c.tree, c.args);
@@ -256,6 +310,129 @@ TEST(Driver, ReportsACommandWithoutImplementation) {
     EXPECT_EQ(o.out, "") << c.what;
     EXPECT_EQ(o.status, 1) << c.what;
   }
+  // A word that the command run can take stays a positional argument.
+  auto positional =
+      run(Command("x", Default(Command("d", app::evens)), Command("e", app::run)), {"prog", "2"});
+  EXPECT_EQ(positional.out, "[]int{0, 2}\n");
+}
+
+TEST(Driver, CloseNames) {
+  const std::vector<std::string> names{"list", "lint", "import", "add", "help"};
+  struct Case {
+    std::string word;
+    std::vector<std::string> close;
+  };
+  const Case cases[] = {
+      {"lst", {"list"}},  {"lsit", {"list"}}, {"imprt", {"import"}},  {"i", {"import"}},
+      {"l", {}},          {"xyz", {}},        {"ad", {"add"}},        {"zz", {}},
+      {"lits", {"list"}}, {"", {}},           {"hlep", {"help"}},     {"lin", {"lint"}},
+      {"lis", {"list"}},  {"li", {}},         {"ipmort", {"import"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(closeNames(c.word, names), c.close) << c.word;
+  EXPECT_EQ(editDistance("kitten", "sitting"), 3u);
+  EXPECT_EQ(editDistance("ab", "ba"), 1u);
+  EXPECT_EQ(editDistance("", "abc"), 3u);
+}
+
+TEST(Driver, DiscoveryShowsTheHelpOfTheLevel) {
+  Cmd tree = Command("x", Default(Command("list", app::run)), Command("show", app::evens));
+  Cmd prepared = insertHelp(tree);
+  prepared.name = "prog";
+  std::ostringstream rootHelp;
+  ASSERT_FALSE(showHelp(rootHelp, prepared, {"prog"}, {}));
+  Cmd group = Command("x", Command("a", app::run));
+  Cmd preparedGroup = insertHelp(group);
+  preparedGroup.name = "prog";
+  std::ostringstream groupHelp;
+  ASSERT_FALSE(showHelp(groupHelp, preparedGroup, {"prog"}, {}));
+  struct Case {
+    const Cmd* tree;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {&tree, {"prog", "--help"}, rootHelp.str()},
+      {&tree, {"prog", "-h"}, rootHelp.str()},
+      {&tree, {"prog", "help"}, rootHelp.str()},
+      {&tree, {"prog", "--verbose", "--help"}, rootHelp.str()},
+      {&group, {"prog"}, groupHelp.str()},
+      {&group, {"prog", "--help"}, groupHelp.str()},
+      {&group, {"prog", "-h"}, groupHelp.str()},
+  };
+  for (const auto& c : cases) {
+    std::string what = ::testing::PrintToString(c.args);
+    auto o = run(*c.tree, c.args);
+    EXPECT_EQ(o.out, c.out) << what;
+    EXPECT_EQ(o.err, "") << what;
+    EXPECT_EQ(o.status, std::nullopt) << what;
+  }
+  // The root's help lists every command, the default marked, and shows the default's options.
+  EXPECT_NE(rootHelp.str().find("\nlist (default): "), std::string::npos) << rootHelp.str();
+  EXPECT_NE(rootHelp.str().find("\nshow          : "), std::string::npos) << rootHelp.str();
+  EXPECT_NE(rootHelp.str().find("\nprog [options ...]\n"), std::string::npos) << rootHelp.str();
+  EXPECT_NE(rootHelp.str().find("\n--verbose [b]: (env: PROG_VERBOSE)\n"), std::string::npos)
+      << rootHelp.str();
+}
+
+TEST(Driver, VersionOfTheRoot) {
+  const Config version = MergeConfig(Etc(), Version("1.2.0"));
+  struct Case {
+    const char* what;
+    Cmd tree;
+    std::vector<std::string> args;
+    Config conf;
+    std::string out, err;
+    std::optional<int> status;
+  };
+  const Case cases[] = {
+      {"a root without implementation",
+       Command("x", Command("a", app::run)),
+       {"/bin/my_tool", "--version"},
+       version,
+       "my-tool 1.2.0\n",
+       "",
+       std::nullopt},
+      {"a root with a default",
+       Command("x", Default(Command("a", app::run))),
+       {"prog", "--version"},
+       version,
+       "prog 1.2.0\n",
+       "",
+       std::nullopt},
+      {"a one-command program",
+       Command("x", app::run),
+       {"prog", "--version"},
+       version,
+       "prog 1.2.0\n",
+       "",
+       std::nullopt},
+      {"no version declared",
+       Command("x", app::run),
+       {"prog", "--version"},
+       Etc(),
+       "",
+       "option not supported: --version\nShow help:\nprog help\n",
+       1},
+      {"only at the root",
+       Command("x", Command("a", app::run)),
+       {"prog", "a", "--version"},
+       version,
+       "",
+       "option not supported: --version\nShow help:\nprog a help\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    auto o = run(c.tree, c.args, c.conf);
+    EXPECT_EQ(o.out, c.out) << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what;
+    EXPECT_EQ(o.status, c.status) << c.what;
+  }
+  std::ostringstream help;
+  Cmd tree = insertHelp(Command("x", Command("a", app::run)));
+  tree.name = "prog";
+  ASSERT_FALSE(showHelp(help, tree, {"prog"}, version));
+  EXPECT_NE(help.str().find("\n\nprog --version\nprog <subcommand>"), std::string::npos)
+      << help.str();
 }
 
 TEST(Driver, ShowsHelpOfTheSelectedCommand) {
@@ -271,7 +448,8 @@ TEST(Driver, ShowsHelpOfTheSelectedCommand) {
   const Cmd& b = a.subcommands[0];
   const Case cases[] = {
       {{"/bin/prog", "help"}, &prepared, {"prog"}},
-      {{"/bin/prog", "help", "anything"}, &prepared, {"prog"}},
+      {{"/bin/prog", "help", "a"}, &a, {"prog", "a"}},
+      {{"/bin/prog", "help", "a", "b", "--verbose"}, &b, {"prog", "a", "b"}},
       {{"/bin/prog", "a", "b", "help"}, &b, {"prog", "a", "b"}},
       {{"/bin/prog", "a", "--help"}, &a, {"prog", "a"}},
       {{"/bin/prog", "a", "b", "-h", "--verbose"}, &b, {"prog", "a", "b"}},
@@ -377,7 +555,7 @@ TEST(Driver, ErrorResultsAndExceptionsEndTheRun) {
   const Config throws{
       .file = [](const Cmd&) -> quarn::file { throw std::runtime_error("no home\ndirectory"); }};
   auto read = run(Command("x", app::fails), {"prog", "ok"}, throws);
-  EXPECT_EQ(read.err, "configuration error: no home directory");
+  EXPECT_EQ(read.err, "configuration error: no home directory\n");
   EXPECT_EQ(read.status, std::optional(1));
   auto help = run(Command("x", app::fails), {"prog", "help"}, throws);
   EXPECT_EQ(help.err, "no home directory\n");

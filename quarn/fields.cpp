@@ -111,9 +111,13 @@ errors::Result<std::vector<Field>> recordFields(const TypeSet& visited, const Ty
         f.acceptsMultiple = f.acceptsMultiple || many;
         plain.push_back(std::move(f));
       }
+    } else if (ft->kind == Kind::Map) {
+      // A map looks like an option a user would expect to fill; it cannot be one, so it is the
+      // program's error rather than an option that silently never appears.
+      return errors::New("unsupported option field type: " + ft->text + ": " + member.name);
     }
-    // Other kinds (maps, arrays, channels, functions, complex numbers, interfaces with methods)
-    // are no options and no error.
+    // Other kinds (arrays, channels, functions, complex numbers, interfaces with methods) are
+    // no options and no error.
   }
   std::vector<Field> merged;
   for (Field& f : embedded) mergeField(merged, std::move(f));

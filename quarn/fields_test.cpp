@@ -60,7 +60,6 @@ struct Node {
 BOOST_DESCRIBE_STRUCT(Node, (), (Next))
 
 struct Skipped {
-  std::map<std::string, int> Map;
   std::array<int, 2> Array;
   std::complex<double> Complex;
   std::function<void()> Func;
@@ -68,7 +67,19 @@ struct Skipped {
   reflect::Any Anything;
   std::vector<bool*> Flags;
 };
-BOOST_DESCRIBE_STRUCT(Skipped, (), (Map, Array, Complex, Func, Reader, Anything, Flags))
+BOOST_DESCRIBE_STRUCT(Skipped, (), (Array, Complex, Func, Reader, Anything, Flags))
+
+// A map would look like an option; it is refused instead of silently missing, also inside a
+// nested record and behind a pointer.
+struct Mapped {
+  std::map<std::string, int> Map;
+};
+BOOST_DESCRIBE_STRUCT(Mapped, (), (Map))
+struct HoldsMapped {
+  bool On = false;
+  std::unique_ptr<Mapped> Inner;
+};
+BOOST_DESCRIBE_STRUCT(HoldsMapped, (), (On, Inner))
 
 class Private {
  public:
@@ -155,6 +166,14 @@ TEST(Fields, CircularRecordIsRefused) {
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().message(), "circular type definitions not allowed: Node");
   EXPECT_TRUE(fields(records).empty());
+}
+
+TEST(Fields, MapFieldIsRefused) {
+  for (const reflect::Type* record : {typeOf<app::Mapped>(), typeOf<app::HoldsMapped>()}) {
+    auto got = fieldsChecked({}, std::span(&record, 1));
+    ASSERT_FALSE(got.ok()) << record->name;
+    EXPECT_EQ(got.error().message(), "unsupported option field type: map[string]int: Map");
+  }
 }
 
 TEST(Fields, SeveralRecordsKeepAllFieldsOfOneName) {

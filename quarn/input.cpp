@@ -5,7 +5,9 @@
 
 #include "quarn/config_source.hpp"
 #include "quarn/fields.hpp"
+#include "quarn/help/help.hpp"
 #include "quarn/scan/scan.hpp"
+#include "quarn/suggest.hpp"
 
 namespace quarn::detail {
 
@@ -15,22 +17,32 @@ using FieldMap = std::map<std::string, std::vector<Field>, std::less<>>;
 using TextMap = std::map<std::string, std::vector<std::string>, std::less<>>;
 using NameMap = std::map<std::string, std::string, std::less<>>;
 
-// Configuration entries and environment variables share the rules and the messages.
+// Configuration entries and environment variables share the rules and the messages; a
+// configuration entry adds where it stands (`locations`, "file:line" per text).
 errors::Error validateKeyValues(const FieldMap& fields, const TextMap& values,
-                                const NameMap& originalNames) {
+                                const NameMap& originalNames, const TextMap* locations = nullptr) {
   for (const auto& [name, texts] : values) {
     auto found = fields.find(name);
     if (found == fields.end()) continue;
     auto original = originalNames.find(name);
     const std::string& shown = original == originalNames.end() ? name : original->second;
+    // Only a failure says where; the lookups stay off the valid path.
+    const std::string& key = name;
+    auto where = [&](std::size_t i) -> std::string {
+      if (locations == nullptr) return shown;
+      auto at = locations->find(key);
+      if (at == locations->end() || at->second.empty()) return shown;
+      return shown + " at " + at->second[std::min(i, at->second.size() - 1)];
+    };
     for (const Field& f : found->second) {
       if (texts.size() > 1 && !f.acceptsMultiple) {
         return errors::New("expected only one value, received " + std::to_string(texts.size()) +
-                           ", as environment value, " + shown);
+                           ", as environment value, " + where(texts.size() - 1));
       }
-      for (const std::string& text : texts) {
-        if (!canScan(f.typ, text)) {
-          return errors::New("environment variable cannot be applied, type mismatch: " + shown);
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!canScan(f.typ, texts[i])) {
+          return errors::New("environment variable cannot be applied, type mismatch: " + where(i) +
+                             ", expected " + expectation(f.typ));
         }
       }
     }
@@ -58,6 +70,21 @@ const std::vector<Field>& reservedConfigOption() {
   return reserved;
 }
 
+// An option that no field has, with the names it may have meant. A single letter is a short
+// form, which nothing is close to.
+errors::Error unsupported(const std::string& display, const std::string& name,
+                          const FieldMap& fields, bool configByOption) {
+  std::string message = "option not supported: " + display;
+  if (name.size() < 2) return errors::New(message);
+  std::vector<std::string> names{"help"};
+  if (configByOption) names.emplace_back("config");
+  for (const auto& [known, _] : fields) names.push_back(known);
+  if (auto hint = didYouMean(closeNames(name, names), "--"); !hint.empty()) {
+    message += "\n" + hint;
+  }
+  return errors::New(message);
+}
+
 errors::Error validateOptions(const Cmd& cmd, const Config& conf, const FieldMap& fields,
                               const std::vector<Option>& options) {
   ShortFormMaps maps = shortFormMaps(cmd.shortForms);
@@ -82,7 +109,7 @@ errors::Error validateOptions(const Cmd& cmd, const Config& conf, const FieldMap
     auto found = fields.find(name);
     const std::vector<Field>* candidates = found == fields.end() ? nullptr : &found->second;
     if (configByOption && name == "config") candidates = &reservedConfigOption();
-    if (candidates == nullptr) return errors::New("option not supported: " + display);
+    if (candidates == nullptr) return unsupported(display, name, fields, configByOption);
     for (const Field& f : *candidates) {
       if (group.size() > 1 && !f.acceptsMultiple) {
         return errors::New("expected only one value, received " + std::to_string(group.size()) +
@@ -92,15 +119,22 @@ errors::Error validateOptions(const Cmd& cmd, const Config& conf, const FieldMap
         if (option->value.isBool) {
           if (f.typ->kind != reflect::Kind::Bool) {
             return errors::New("received boolean value for field that does not accept it: " +
-                               display);
+                               display + ", expected " + expectation(f.typ));
           }
         } else if (!canScan(f.typ, option->value.str)) {
-          return errors::New("option cannot be applied, type mismatch: " + display);
+          return errors::New("option cannot be applied, type mismatch: " + display + ", expected " +
+                             expectation(f.typ));
         }
       }
     }
   }
   return {};
+}
+
+// The name of positional parameter `i` of `cmd` as its help shows it.
+std::string positionalName(const Cmd& cmd, std::size_t i) {
+  const std::vector<std::string> names = constructArguments(cmd).names;
+  return names.empty() ? std::string() : names[std::min(i, names.size() - 1)];
 }
 
 errors::Error validatePositionalArgs(const Cmd& cmd, const reflect::Type* fn,
@@ -128,8 +162,8 @@ errors::Error validatePositionalArgs(const Cmd& cmd, const reflect::Type* fn,
   for (std::size_t i = 0; i < args.size() && n > 0; ++i) {
     const reflect::Type* t = params[std::min(i, n - 1)];
     if (!canScan(t, args[i])) {
-      return errors::New("cannot apply positional argument at index " + std::to_string(i) +
-                         ", expecting " + t->text);
+      return errors::New("cannot apply positional argument at index " + std::to_string(i) + " (" +
+                         positionalName(cmd, i) + "), expected " + expectation(t));
     }
   }
   return {};
@@ -141,7 +175,7 @@ errors::Error validateInput(const Cmd& cmd, const Config& conf, const ConfigValu
                             const CommandLine& cl) {
   const reflect::Type* fn = signatureOf(cmd);
   const FieldMap& fields = mapFields(fn);
-  if (auto err = validateKeyValues(fields, c.values, c.originalNames)) return err;
+  if (auto err = validateKeyValues(fields, c.values, c.originalNames, &c.locations)) return err;
   if (auto err = validateKeyValues(fields, e.values, e.originalNames)) return err;
   if (auto err = validateOptions(cmd, conf, fields, cl.options)) return err;
   return validatePositionalArgs(cmd, fn, cl.positional);

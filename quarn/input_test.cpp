@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include "lorekeep/lorekeep.hpp"
 #include "quarn/option_test_util.hpp"
 
 namespace inputs {
+
+enum class Priority : std::uint8_t { Low, Normal, VeryHigh };
+BOOST_DESCRIBE_ENUM(Priority, Low, Normal, VeryHigh)
 
 struct Options {
   std::string Name;
   std::vector<int> Ids;
   bool Dry = false;
   int Port = 0;
+  Priority Level = Priority::Normal;
+  std::int8_t Small = 0;
+  std::uint64_t Big = 0;
+  double Ratio = 0;
 };
-BOOST_DESCRIBE_STRUCT(Options, (), (Name, Ids, Dry, Port))
+BOOST_DESCRIBE_STRUCT(Options, (), (Name, Ids, Dry, Port, Level, Small, Big, Ratio))
 
 void run(Options, int, std::string) {}
+void show(Options, int, Priority) {}
+const lorekeep::Registration docs{{"inputs.show", "Shows a note.\nfunc(o, id, priority)"}};
 void write(std::ostream&, std::string) {}
 void many(Options, double, quarn::Variadic<int>) {}
 
@@ -33,6 +43,7 @@ TEST(ValidateInput, MessagesInTheirOrder) {
   quarn::Cmd cmd{.impl = reflect::Any(&inputs::run), .shortForms = {"name", "n"}};
   quarn::Cmd writer{.impl = reflect::Any(&inputs::write)};
   quarn::Cmd variadic{.impl = reflect::Any(&inputs::many), .maxPositional = 3};
+  quarn::Cmd named{.impl = reflect::Any(reflect::named<&inputs::show>())};
   const std::vector<std::string> good = {"1", "x"};
   struct Case {
     const char* what;
@@ -71,7 +82,78 @@ TEST(ValidateInput, MessagesInTheirOrder) {
        {},
        {.values = {{"port", {"x"}}}, .originalNames = {{"port", "APP_PORT"}}},
        {.positional = good},
-       "environment variable cannot be applied, type mismatch: APP_PORT"},
+       "environment variable cannot be applied, type mismatch: APP_PORT, expected an integer from "
+       "-2147483648 to 2147483647"},
+      {"configuration entry type mismatch, with its file and line",
+       &cmd,
+       {},
+       {.values = {{"port", {"1", "x"}}, {"ids", {"1", "2"}}},
+        .originalNames = {{"port", "Port"}},
+        .locations = {{"port", {"a.conf:3", "b.conf:7"}}}},
+       {},
+       {.positional = good},
+       "expected only one value, received 2, as environment value, Port at b.conf:7"},
+      {"configuration entry of a list option",
+       &cmd,
+       {},
+       {.values = {{"ids", {"1", "x"}}},
+        .originalNames = {{"ids", "ids"}},
+        .locations = {{"ids", {"a.conf:3", "a.conf:4"}}}},
+       {},
+       {.positional = good},
+       "environment variable cannot be applied, type mismatch: ids at a.conf:4, expected an "
+       "integer from -2147483648 to 2147483647"},
+      {"an enumeration takes its names only",
+       &cmd,
+       {},
+       {},
+       {},
+       {.options = {textOption("level", "1")}, .positional = good},
+       "option cannot be applied, type mismatch: --level, expected one of: low, normal, "
+       "very-high"},
+      {"an enumeration in any casing of its kebab-case name",
+       &cmd,
+       {},
+       {},
+       {.values = {{"level", {"VERY_HIGH"}}}},
+       {.options = {textOption("level", "VeryHigh"), textOption("level", "very-high")},
+        .positional = good},
+       "expected only one value, received 2, as option, --level"},
+      {"widths in words",
+       &cmd,
+       {},
+       {},
+       {},
+       {.options = {textOption("small", "200")}, .positional = good},
+       "option cannot be applied, type mismatch: --small, expected an integer from -128 to 127"},
+      {"unsigned eight bytes",
+       &cmd,
+       {},
+       {},
+       {},
+       {.options = {textOption("big", "-1")}, .positional = good},
+       "option cannot be applied, type mismatch: --big, expected a non-negative integer"},
+      {"floats",
+       &cmd,
+       {},
+       {},
+       {},
+       {.options = {textOption("ratio", "half")}, .positional = good},
+       "option cannot be applied, type mismatch: --ratio, expected a number"},
+      {"a close option name",
+       &cmd,
+       {},
+       {},
+       {},
+       {.options = {textOption("prot", "1")}, .positional = good},
+       "option not supported: --prot\ndid you mean \"--port\"?"},
+      {"the reserved config option is a candidate",
+       &cmd,
+       quarn::ConfigFromOption(),
+       {},
+       {},
+       {.options = {textOption("confg", "a")}, .positional = good},
+       "option not supported: --confg\ndid you mean \"--config\"?"},
       {"unsupported option",
        &cmd,
        {},
@@ -92,14 +174,15 @@ TEST(ValidateInput, MessagesInTheirOrder) {
        {},
        {},
        {.options = {flagOption("n", true)}, .positional = good},
-       "received boolean value for field that does not accept it: --name, -n"},
+       "received boolean value for field that does not accept it: --name, -n, expected a text"},
       {"option mismatch",
        &cmd,
        {},
        {},
        {},
        {.options = {textOption("ids", "z")}, .positional = good},
-       "option cannot be applied, type mismatch: --ids"},
+       "option cannot be applied, type mismatch: --ids, expected an integer from -2147483648 to "
+       "2147483647"},
       {"config option reserved",
        &cmd,
        quarn::ConfigFromOption(),
@@ -113,7 +196,7 @@ TEST(ValidateInput, MessagesInTheirOrder) {
        {},
        {},
        {.options = {flagOption("config")}, .positional = good},
-       "received boolean value for field that does not accept it: --config"},
+       "received boolean value for field that does not accept it: --config, expected a text"},
       {"config not offered",
        &cmd,
        {},
@@ -141,7 +224,16 @@ TEST(ValidateInput, MessagesInTheirOrder) {
        {},
        {},
        {.positional = {"abc", "x"}},
-       "cannot apply positional argument at index 0, expecting int"},
+       "cannot apply positional argument at index 0 (arg0), expected an integer from -2147483648 "
+       "to 2147483647"},
+      {"positional names from the registry",
+       &named,
+       {},
+       {},
+       {},
+       {.positional = {"1", "urgent"}},
+       "cannot apply positional argument at index 1 (priority), expected one of: low, normal, "
+       "very-high"},
       {"writer is no positional",
        &writer,
        {},
@@ -155,7 +247,8 @@ TEST(ValidateInput, MessagesInTheirOrder) {
        {},
        {},
        {.positional = {"1.5", "2", "x"}},
-       "cannot apply positional argument at index 2, expecting int"},
+       "cannot apply positional argument at index 2 (arg1), expected an integer from -2147483648 "
+       "to 2147483647"},
       {"command maximum",
        &variadic,
        {},

@@ -23,6 +23,8 @@ Cmd ShortForms(Cmd cmd, std::vector<std::string> pairs) {
   return cmd;
 }
 
+Config Version(std::string version) { return Config{.version = std::move(version)}; }
+
 Cmd Describe(Cmd cmd, std::string description) {
   cmd.description = std::move(description);
   return cmd;

@@ -90,6 +90,9 @@ struct Config {
   bool fromOption = false;
   // Missing or unreadable files are skipped silently.
   bool optional = false;
+  // The program's version, shown by --version and in the manual; no source of values, so it
+  // can stand beside the sources in `Exec`. The first one found, depth first, counts.
+  std::string version{};
 };
 
 // The malformed-tree stop: thrown by the driver before any input is read; its message is the
@@ -177,6 +180,9 @@ Config Etc();
 Config UserConfig();
 // The files named by the `config` option.
 Config ConfigFromOption();
+// Declares the program's version, given beside the sources: `Exec(tree, Etc(), Version("1.2"))`
+// makes `PROG --version` print "PROG 1.2".
+Config Version(std::string version);
 
 namespace detail {
 

@@ -175,7 +175,10 @@ TEST(RuntimeTypes, GoIntIsEightBytes) {
   EXPECT_EQ(run(cmd, {"--n", "-9223372036854775808"}).out, "-9223372036854775808\n");
   Outcome over = run(cmd, {"--n", "9223372036854775808"});
   EXPECT_EQ(over.status, 1);
-  EXPECT_EQ(over.err, "option cannot be applied, type mismatch: --n\nShow help:\ncollect help\n");
+  // An eight-byte integer has no range worth spelling out.
+  EXPECT_EQ(over.err,
+            "option cannot be applied, type mismatch: --n, expected an integer\nShow help:\n"
+            "collect help\n");
 }
 
 std::string print(scrivel::Opts o, const Value& v) {

@@ -543,6 +543,13 @@ void describe(Type& t) {
     if constexpr (std::is_enum_v<T>) {
       nameType(t, typeName<T>());
       describeInteger<T>(t);
+      if constexpr (boost::describe::has_describe_enumerators<T>::value) {
+        using U = std::underlying_type_t<T>;
+        boost::mp11::mp_for_each<boost::describe::describe_enumerators<T>>([&](auto d) {
+          t.enumerators.push_back(
+              Enumerator{d.name, static_cast<std::int64_t>(static_cast<U>(d.value))});
+        });
+      }
     } else if constexpr (std::is_integral_v<T>) {
       describeInteger<T>(t);
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -603,14 +610,15 @@ const Type* typeOf() {
 
 // The descriptions most programs use are made once, in the library, so that each translation
 // unit does not instantiate and compile them again (type.cpp instantiates them).
-#define QUARN_REFLECT_COMMON_TYPES(X)                                                              \
-  X(bool)                                                                                          \
-  X(char)                                                                                          \
-  X(signed char)                                                                                   \
-  X(unsigned char)                                                                                 \
-  X(short)                                                                                         \
-  X(unsigned short) X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) \
-      X(float) X(double) X(std::string) X(std::vector<std::string>) X(std::vector<int>) X(Any)     \
+#define QUARN_REFLECT_COMMON_TYPES(X)                                                     \
+  X(bool)                                                                                 \
+  X(char)                                                                                 \
+  X(signed char)                                                                          \
+  X(unsigned char)                                                                        \
+  X(short)                                                                                \
+  X(unsigned short)                                                                       \
+  X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) \
+      X(double) X(std::string) X(std::vector<std::string>) X(std::vector<int>) X(Any)     \
           X(errors::Error) X(std::istream) X(std::ostream) X(void*)
 #define QUARN_REFLECT_EXTERN(T) extern template const Type* typeOf<T>();
 QUARN_REFLECT_COMMON_TYPES(QUARN_REFLECT_EXTERN)

@@ -74,6 +74,13 @@ struct Field {
   std::size_t offset = 0;
 };
 
+// One named constant of an enumeration: its name as declared and its value, an unsigned value
+// kept in the same 64 bits.
+struct Enumerator {
+  std::string name;
+  std::int64_t value = 0;
+};
+
 // One method of an interface type.
 struct Method {
   std::string name;
@@ -104,6 +111,9 @@ struct Type {
   std::vector<Method> methods;               // interface, by name
   std::vector<const Type*> params, results;  // function
   bool variadic = false;                     // function: last parameter is a list of extras
+  // Integers: the named constants of an enumeration (BOOST_DESCRIBE_ENUM, or constants a front
+  // end knows), in declaration order; empty for a type whose values have no names.
+  std::vector<Enumerator> enumerators;
 
   // Every operation takes the type it belongs to first: a type made at run time finds its
   // element types, layout and callbacks there; a compile-time description ignores it.

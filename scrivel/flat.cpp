@@ -189,6 +189,21 @@ bool Renderer::flatByKind(Opts o, const Value& r, Measured* m) {
   return flatRoom(0);
 }
 
+namespace {
+
+const reflect::Enumerator* enumeratorOf(const Value& r) {
+  const auto& names = r.type()->enumerators;
+  if (names.empty()) return nullptr;
+  const std::int64_t v =
+      reflect::isSignedInteger(r.kind()) ? r.getInt() : static_cast<std::int64_t>(r.getUint());
+  for (const reflect::Enumerator& e : names) {
+    if (e.value == v) return &e;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void Renderer::appendPrimitive(std::string& out, Opts o, const Value& r) {
   // The text of the value, and the type name that a typed rendering leaves out.
   char text[2 * kFloatTextMax + 2];
@@ -217,6 +232,10 @@ void Renderer::appendPrimitive(std::string& out, Opts o, const Value& r) {
       } else {
         n = static_cast<std::size_t>(std::to_chars(text, text + 24, r.getUint()).ptr - text);
       }
+      // A value of an enumeration that has a name for it shows the name, alone or typed.
+      if (const reflect::Enumerator* e = enumeratorOf(r)) {
+        return appendTyped(out, o, r, e->name, {});
+      }
       break;
     case Kind::Float32:
     case Kind::Float64:
@@ -244,7 +263,11 @@ void Renderer::appendPrimitive(std::string& out, Opts o, const Value& r) {
       out += "nil";
       return;
   }
-  std::string_view s(text, n);
+  appendTyped(out, o, r, std::string_view(text, n), suppressType);
+}
+
+void Renderer::appendTyped(std::string& out, Opts o, const Value& r, std::string_view s,
+                           std::string_view suppressType) {
   if (!withType(o)) {
     out += s;
     return;

@@ -70,15 +70,38 @@ const lorekeep::Registration generatorDocs{
 };
 
 const lorekeep::Registration toolsDocs{
-    {QUARN_TOOLS, ""},
-    {QUARN_TOOLS ".Exec", "\nfunc(o, function, args)"},
-    {QUARN_TOOLS ".ExecOptions", ""},
-    {QUARN_TOOLS ".ExecOptions.CacheDir", ""},
-    {QUARN_TOOLS ".ExecOptions.NoCache", ""},
-    {QUARN_TOOLS ".ExecOptions.PurgeCache", ""},
-    {QUARN_TOOLS ".Lorekeep", "\nfunc(out, packageName, gopaths)"},
-    {QUARN_TOOLS ".Man", "\nfunc(out, commandDir)"},
-    {QUARN_TOOLS ".Markdown", "\nfunc(out, commandDir)"},
+    {QUARN_TOOLS,
+     "Package tools holds the commands of the quarn tool: running a Go function as a command "
+     "line\nprogram, writing Go registry source, and the manual page or markdown document of a "
+     "framework\nprogram.\n"},
+    {QUARN_TOOLS ".Exec",
+     "Exec runs the Go function named by function, an import path, a dot and the function's "
+     "name\n(strings.ToUpper, example.org/lib/mathx.Sum), as a command line program with args. "
+     "The\nfunction's parameters become its options and positional arguments, as in any "
+     "framework\nprogram; quarn exec FUNCTION help shows them. The program is built once, in "
+     "a module cached\nunder a hash of the function's name, and run with the go command; its "
+     "exit status is the\ntool's.\n\nfunc(o, function, args)"},
+    {QUARN_TOOLS ".ExecOptions", "ExecOptions are the options of exec.\n"},
+    {QUARN_TOOLS ".ExecOptions.CacheDir",
+     "The directory that holds the built functions; empty means .quarn in the home "
+     "directory.\n"},
+    {QUARN_TOOLS ".ExecOptions.NoCache",
+     "Build in a throw-away directory and remove it after a successful run.\n"},
+    {QUARN_TOOLS ".ExecOptions.PurgeCache",
+     "Remove the function's cached build before building it again.\n"},
+    {QUARN_TOOLS ".Lorekeep",
+     "Lorekeep writes the Go source of a package named packageName that registers the "
+     "documentation\nof gopaths: packages, package-level declarations or struct fields, each "
+     "an import path\noptionally followed by dotted names. Placed in a program's main package, "
+     "it gives the\nprogram's help its texts.\n\nfunc(out, packageName, gopaths)"},
+    {QUARN_TOOLS ".Man",
+     "Man writes the manual page (roff) of the framework program in commandDir, a directory "
+     "of Go\nsources with its main package, by running it as its own document generator.\n\n"
+     "func(out, commandDir)"},
+    {QUARN_TOOLS ".Markdown",
+     "Markdown writes the markdown document of the framework program in commandDir, a "
+     "directory of\nGo sources with its main package, by running it as its own document "
+     "generator.\n\nfunc(out, commandDir)"},
     {QUARN_TOOLS ".copyFile", "\nfunc(dst, src)"},
     {QUARN_TOOLS ".execCommandDir", "\nfunc(out, commandDir, env)"},
     {QUARN_TOOLS ".execInternal", "\nfunc(command, args)"},

@@ -58,14 +58,28 @@ TEST_F(ToolTest, HelpShowsTheBuiltInParameterNames) {
     Texts args;
     Texts lines;
   } cases[] = {
+      // The root's help lists every command, exec marked as the default, and exec's options.
       {{"help"},
-       {"exec (default): - For help, see: quarn exec help",
-        "lorekeep      : - For help, see: "
-        "quarn lorekeep help"}},
-      // No descriptions: the entries of exec and of its options are empty.
+       {"exec (default): Exec runs the Go function named by function, an import path, a dot "
+        "and the function's name (strings.ToUpper, example.org/lib/mathx.Sum), as a command "
+        "line program with args. The function's parameters become its options and positional "
+        "arguments, as in any framework program; quarn exec FUNCTION help shows them. The "
+        "program is built once, in a module cached under a hash of the function's name, and "
+        "run with the go command; its exit status is the tool's. - For help, see: quarn exec "
+        "help",
+        "manpages      : Man writes the manual page (roff) of the framework program in "
+        "commandDir, a directory of Go sources with its main package, by running it as its "
+        "own document generator. - For help, see: quarn manpages help",
+        "quarn [options ...] function args..."}},
       {{"exec", "help"},
-       {"quarn exec [options ...] function args...", "--cache-dir      ", "--no-cache [b]   ",
-        "--purge-cache [b]"}},
+       {"quarn exec [options ...] function args...",
+        "--cache-dir string: The directory that holds the built functions; empty means .quarn "
+        "in the home directory. (env: QUARN_CACHE_DIR)",
+        "--no-cache [b]    : Build in a throw-away directory and remove it after a successful "
+        "run. (env: QUARN_NO_CACHE)",
+        "--purge-cache [b] : Remove the function's cached build before building it again. "
+        "(env: QUARN_PURGE_CACHE)"}},
+      {{"--help"}, {"The options of exec, the default subcommand."}},
       {{"lorekeep", "help"}, {"quarn lorekeep packageName gopaths..."}},
       {{"manpages", "help"}, {"quarn manpages commandDir"}},
       {{"markdown", "help"}, {"quarn markdown commandDir"}},

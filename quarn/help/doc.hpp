@@ -14,6 +14,8 @@ struct ArgumentSet {
   int count = 0;
   // One display name per such parameter: registered names, else arg0, arg1, ...
   std::vector<std::string> names{};
+  // What each of them takes, as the options' values say it: "int", "string", "one of: a, b".
+  std::vector<std::string> types{};
   bool variadic = false;
   bool usesStdin = false;
   bool usesStdout = false;
@@ -35,6 +37,16 @@ struct DocOption {
   std::vector<std::string> shortNames{};
   bool isBool = false;
   bool acceptsMultiple = false;
+  // The kind of value the option takes ("int", "string", an enumeration's name); empty for a
+  // boolean option, which needs none.
+  std::string placeholder{};
+  // The value when the option is not given, when it is not the zero value, as it would be
+  // written; empty otherwise.
+  std::string defaultValue{};
+  // The environment variable that sets it (GREET_TIMES); empty for the config option.
+  std::string environment{};
+  // The names an enumeration option takes; empty for every other option.
+  std::vector<std::string> choices{};
 };
 
 // One configuration file source, in reading order.
@@ -58,6 +70,8 @@ struct Doc {
   ArgumentSet arguments{};
   std::vector<Doc> subcommands{};
   std::vector<DocConfig> configFiles{};
+  // The program's declared version, on the root's model only; empty when none.
+  std::string version{};
 };
 
 }  // namespace quarn::detail

@@ -35,6 +35,7 @@ struct Block {
 struct Document {
   std::string name{};     // the program's name
   std::string summary{};  // one line on what it does
+  std::string version{};  // the program's declared version, or empty
   std::vector<Block> blocks{};
 };
 
@@ -42,7 +43,8 @@ struct Document {
 // written from "~", since a manual is read by users other than the one who generated it.
 Document manualOf(const Doc& root, std::string_view home);
 
-// Writes a manual page, section 1.
+// Writes a manual page, section 1. A document with a version has it and a date in its title
+// line; the date is that of SOURCE_DATE_EPOCH when set (for builds that must repeat), else today.
 [[nodiscard]] errors::Error writeMan(std::ostream& out, const Document& doc);
 
 // Writes markdown whose headings start at `level` (0 and 1 alike: the top level); deeper

@@ -15,12 +15,16 @@
 
 namespace manapp {
 
+enum class Rollout { Rolling, AllAtOnce };
+BOOST_DESCRIBE_ENUM(Rollout, Rolling, AllAtOnce)
+
 struct Opts {
   bool Dry = false;
   std::vector<std::string> Tag;
   int Level = 0;
+  Rollout Mode = Rollout::AllAtOnce;
 };
-BOOST_DESCRIBE_STRUCT(Opts, (), (Dry, Tag, Level))
+BOOST_DESCRIBE_STRUCT(Opts, (), (Dry, Tag, Level, Mode))
 
 void deploy(Opts, std::string) {}
 void status() {}
@@ -35,6 +39,7 @@ const lorekeep::Registration docs{
     {"manapp.Opts.Dry", "Do nothing.\n"},
     {"manapp.Opts.Tag", ".dot first, a \\backslash, \"quotes\", *stars*, <tags> & `ticks`\n"},
     {"manapp.Opts.Level", "'apostrophe first, caf\xc3\xa9.\n"},
+    {"manapp.Opts.Mode", "How the targets are replaced.\n"},
 };
 
 class ScopedHome {
@@ -56,22 +61,27 @@ class ScopedHome {
 };
 
 quarn::Cmd tree() {
-  quarn::Cmd tree = quarn::Command(
-      "ignored",
-      quarn::Default(quarn::ShortForms(quarn::Command("deploy", reflect::named<&manapp::deploy>()),
-                                       {"dry", "n"})),
-      quarn::Command("group", quarn::Command("status", reflect::named<&manapp::status>())));
+  quarn::Cmd tree = quarn::Describe(
+      quarn::Command(
+          "ignored",
+          quarn::Default(quarn::ShortForms(
+              quarn::Command("deploy", reflect::named<&manapp::deploy>()), {"dry", "n"})),
+          quarn::Command("group", quarn::Command("status", reflect::named<&manapp::status>()))),
+      "Ships builds to their targets.\n\nEvery target gets the same build.");
   tree = quarn::detail::insertHelp(std::move(tree));
   tree.name = "app";
   return tree;
 }
 
 quarn::Config sources() {
-  return quarn::MergeConfig(quarn::Etc(), quarn::UserConfig(), quarn::ConfigFromOption());
+  return quarn::MergeConfig(quarn::Etc(), quarn::UserConfig(), quarn::ConfigFromOption(),
+                            quarn::Version("2.1.0"));
 }
 
 std::string generate(bool man, int level = 0) {
   ScopedHome home("/home/u");
+  // The page's date: 2024-03-09, whatever day the test runs.
+  ::setenv("SOURCE_DATE_EPOCH", "1710000000", 1);
   std::ostringstream out;
   errors::Error err = man ? quarn::detail::generateMan(out, tree(), sources())
                           : quarn::detail::generateMarkdown(out, tree(), sources(), level);
@@ -102,11 +112,15 @@ bool installed(const char* tool) {
 
 // One program with a default command, a group, every kind of option, configuration files of
 // both kinds and texts that need escaping in both formats.
-const char* const manPage = R"man(.TH "APP" "1"
+const char* const manPage = R"man(.TH "APP" "1" "2024\-03\-09" "app 2.1.0"
 .SH "NAME"
-app \- Deploys a target.
+app \- Ships builds to their targets.
 .SH "SYNOPSIS"
 app <subcommand> [options or args...]
+.SH "DESCRIPTION"
+Ships builds to their targets.
+.PP
+Every target gets the same build.
 .SH "SUBCOMMANDS"
 .SS "app deploy (default)"
 app deploy [options ...] target
@@ -117,19 +131,27 @@ Deploys a target.
 .PP
 1. not a number
 .PP
+.B "Arguments"
+.TP
+.B "target"
+string.
+.PP
 .B "Options"
 .TP
-.B "\-\-config [*]"
+.B "\-\-config file [*]"
 the config option allows to define zero or more configuration files at arbitrary path
 .TP
 .B "\-\-dry, \-n [b]"
-Do nothing.
+Do nothing. (env: APP_DRY)
 .TP
-.B "\-\-level"
-\&'apostrophe first, caf\[u00E9].
+.B "\-\-level int"
+\&'apostrophe first, caf\[u00E9]. (env: APP_LEVEL)
 .TP
-.B "\-\-tag [*]"
-\&.dot first, a \ebackslash, "quotes", *stars*, <tags> & `ticks`
+.B "\-\-mode rollout"
+How the targets are replaced. (one of: rolling, all\-at\-once; default: all\-at\-once; env: APP_MODE)
+.TP
+.B "\-\-tag string [*]"
+\&.dot first, a \ebackslash, "quotes", *stars*, <tags> & `ticks` (env: APP_TAG)
 .SS "app group"
 app group <subcommand> [options or args...]
 .SS "app group status"
@@ -137,7 +159,7 @@ app group status
 .PP
 .B "Options"
 .TP
-.B "\-\-config [*]"
+.B "\-\-config file [*]"
 the config option allows to define zero or more configuration files at arbitrary path
 .SH "ENVIRONMENT"
 .TP
@@ -149,6 +171,9 @@ Sets \-\-tag of app deploy.
 .TP
 .B "APP_LEVEL"
 Sets \-\-level of app deploy.
+.TP
+.B "APP_MODE"
+Sets \-\-mode of app deploy.
 .SH "FILES"
 .TP
 .B "/etc/deploy/config"
@@ -175,11 +200,19 @@ Read by app group status, when it exists.
 
 const char* const markdown = R"md(# app
 
-Deploys a target.
+Ships builds to their targets.
+
+Version 2.1.0.
 
 ## Synopsis
 
     app <subcommand> [options or args...]
+
+## Description
+
+Ships builds to their targets.
+
+Every target gets the same build.
 
 ## Subcommands
 
@@ -193,12 +226,17 @@ Deploys a target.
 
 1\. not a number
 
+#### Arguments
+
+- `target`: string.
+
 #### Options
 
-- `--config [*]`: the config option allows to define zero or more configuration files at arbitrary path
-- `--dry, -n [b]`: Do nothing.
-- `--level`: 'apostrophe first, café.
-- `--tag [*]`: .dot first, a \\backslash, "quotes", \*stars\*, \<tags\> \& \`ticks\`
+- `--config file [*]`: the config option allows to define zero or more configuration files at arbitrary path
+- `--dry, -n [b]`: Do nothing. (env: APP\_DRY)
+- `--level int`: 'apostrophe first, café. (env: APP\_LEVEL)
+- `--mode rollout`: How the targets are replaced. (one of: rolling, all-at-once; default: all-at-once; env: APP\_MODE)
+- `--tag string [*]`: .dot first, a \\backslash, "quotes", \*stars\*, \<tags\> \& \`ticks\` (env: APP\_TAG)
 
 ### app group
 
@@ -210,13 +248,14 @@ Deploys a target.
 
 #### Options
 
-- `--config [*]`: the config option allows to define zero or more configuration files at arbitrary path
+- `--config file [*]`: the config option allows to define zero or more configuration files at arbitrary path
 
 ## Environment
 
 - `APP_DRY`: Sets --dry of app deploy.
 - `APP_TAG`: Sets --tag of app deploy.
 - `APP_LEVEL`: Sets --level of app deploy.
+- `APP_MODE`: Sets --mode of app deploy.
 
 ## Files
 
@@ -238,8 +277,10 @@ TEST(Document, ManPage) {
   auto rendered = runOn("groff -man -Tutf8 -P-cbou {}", page);
   ASSERT_TRUE(rendered);
   for (const char* text :
-       {"app - Deploys a target.", "--dry, -n [b]", ".dot first, a \\backslash, \"quotes\"",
-        "'apostrophe first, caf\xc3\xa9.", "~/.config/deploy/config", "APP_LEVEL"}) {
+       {"app - Ships builds to their targets.", "--dry, -n [b]", "2024-03-09", "app 2.1.0",
+        // Filled and justified: the blanks between words may be wider.
+        "\\backslash, \"quotes\"", "'apostrophe first, caf\xc3\xa9.", "~/.config/deploy/config",
+        "APP_LEVEL"}) {
     EXPECT_NE(rendered->find(text), std::string::npos) << text << " in\n" << *rendered;
   }
 }
@@ -251,12 +292,15 @@ TEST(Document, Markdown) {
   auto html = runOn("cmark {}", text);
   ASSERT_TRUE(html);
   for (const char* element :
-       {"<h1>app</h1>\n<p>Deploys a target.</p>\n<h2>Synopsis</h2>\n",
+       {"<h1>app</h1>\n<p>Ships builds to their targets.</p>\n<p>Version 2.1.0.</p>\n",
         "<h3>app deploy (default)</h3>\n<pre><code>app deploy [options ...] "
         "target\n</code></pre>\n",
-        "<p>- not a list</p>\n<p>1. not a number</p>\n<h4>Options</h4>\n<ul>\n",
-        "<li><code>--tag [*]</code>: .dot first, a \\backslash, &quot;quotes&quot;, *stars*, "
-        "&lt;tags&gt; &amp; `ticks`</li>\n",
+        "<p>- not a list</p>\n<p>1. not a number</p>\n<h4>Arguments</h4>\n<ul>\n",
+        "<li><code>--mode rollout</code>: How the targets are replaced. (one of: rolling, "
+        "all-at-once; default: all-at-once; env: APP_MODE)</li>\n",
+        "<li><code>--tag string [*]</code>: .dot first, a \\backslash, &quot;quotes&quot;, "
+        "*stars*, "
+        "&lt;tags&gt; &amp; `ticks` (env: APP_TAG)</li>\n",
         "<li><code>APP_DRY</code>: Sets --dry of app deploy.</li>\n"}) {
     EXPECT_NE(html->find(element), std::string::npos) << element << " in\n" << *html;
   }

@@ -19,10 +19,11 @@
 
 namespace quarn::detail {
 
-// Writes the help of `cmd`, selected by `fullCommand` (root first, at least one name).
+// Writes the help of `cmd`, selected by `fullCommand` (root first, at least one name, as the
+// user sees it). `program` begins the environment variables' names; empty: the root shown.
 [[nodiscard]] errors::Error showHelp(std::ostream& out, const Cmd& cmd,
                                      const std::vector<std::string>& fullCommand,
-                                     const Config& conf);
+                                     const Config& conf, std::string_view program = {});
 
 // The document generators: they build the model of the whole tree under `cmd` and write it as
 // one manual page or one markdown document (document.hpp). Only writing can fail.
@@ -31,15 +32,22 @@ namespace quarn::detail {
                                              int level);
 
 // The model of `cmd` and, recursively, of its subcommands. `hasConfigFromOption` adds the
-// reserved config option to every command with an implementation.
+// reserved config option to every command with an implementation; `program` as for `showHelp`.
 Doc constructDoc(const Cmd& cmd, const Config& conf, const std::vector<std::string>& fullCommand,
-                 bool hasConfigFromOption);
+                 bool hasConfigFromOption, std::string_view program = {});
 Synopsis constructSynopsis(const Cmd& cmd, const std::vector<std::string>& fullCommand);
 ArgumentSet constructArguments(const Cmd& cmd);
 // The registered documentation of the implementation, trimmed.
 std::string constructDescription(const Cmd& cmd);
-// The option fields in order of first appearance, the config option last.
-std::vector<DocOption> constructOptions(const Cmd& cmd, bool hasConfigFromOption);
+// The option fields in order of first appearance, the config option last. `program` (the
+// root's name) prefixes the options' environment variables; without it they have none.
+std::vector<DocOption> constructOptions(const Cmd& cmd, bool hasConfigFromOption,
+                                        std::string_view program = {});
+// The environment variable that the environment reader takes for `option` of `program`.
+std::string environmentVariable(std::string_view program, std::string_view option);
+// What a value of `t` is called where an option's or argument's value is shown: "int",
+// "string", an enumeration's name in kebab case.
+std::string placeholderOf(const reflect::Type* t);
 // The files that feed `cmd`, in reading order; file functions only form names here.
 std::vector<DocConfig> constructConfigDocs(const Cmd& cmd, const Config& conf);
 // Whether the implementation has option fields (the config option does not count).

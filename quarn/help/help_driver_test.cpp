@@ -100,18 +100,20 @@ const std::string serverHelp =
     "server" +
     subcommandUsage +
     "\n"
-    "Serve serves a directory.\n" +
+    "Serve serves a directory.\n"
+    "\n"
+    "Arguments\n"
+    "\n"
+    "dir: string\n" +
     optionsHeading +
-    "--port, -p       : Port to listen on.\n"
-    "\n"
-    "\n"
-    "--verbose, -v [b]: Log every request.\n"
+    "--port, -p int   : Port to listen on. (default: 8080; env: SERVER_PORT)\n"
+    "--verbose, -v [b]: Log every request. (env: SERVER_VERBOSE)\n"
     "\n"
     "Subcommands\n"
     "\n"
     "help  : Show this help.\n"
     "status: Shows the status. - For help, see: server status help\n" +
-    environmentSection + "port=42\n" + configurationSection +
+    environmentSection + "SERVER_PORT=42\n" + configurationSection +
     "/etc/server/config (optional)\n"
     "\n"
     "Example configuration entry:\n"
@@ -142,7 +144,7 @@ TEST(HelpExec, ExactHelpTexts) {
       {"subcommands and an implementation, help subcommand",
        server(),
        quarn::Etc(),
-       {"/opt/server", "help", "ignored", "words"},
+       {"/opt/server", "help"},
        serverHelp},
       {"subcommands and an implementation, help option",
        server(),
@@ -161,18 +163,18 @@ TEST(HelpExec, ExactHelpTexts) {
        Config{},
        {"sum", "--help"},
        "sum\n\nSynopsis\n\nsum values... min 1 arguments max 3 arguments\nsum" + subcommandUsage +
-           "\nSum adds.\n" + helpOnlyListing},
+           "\nSum adds.\n\nArguments\n\nvalues...: int, any number\n" + helpOnlyListing},
       {"boolean and multi-valued options with short forms",
        tagger(),
        quarn::MergeConfig(quarn::Etc(), quarn::ConfigFromOption()),
        {"tagger", "help"},
        "tagger\n\nSynopsis\n\ntagger [options ...]\ntagger" + subcommandUsage + optionsHeading +
-           "--config [*]             : the config option allows to define zero or more "
+           "--config file [*]        : the config option allows to define zero or more "
            "configuration files at arbitrary path\n"
-           "--dry-run, -n [b]        \n"
-           "--switches-on, -s [*] [b]\n"
-           "--tags, -t [*]           \n" +
-           helpOnlyListing + environmentSection + "tags=42\n" + configurationSection +
+           "--dry-run, -n [b]        : (env: TAGGER_DRY_RUN)\n"
+           "--switches-on, -s [*] [b]: (env: TAGGER_SWITCHES_ON)\n"
+           "--tags, -t string [*]    : (env: TAGGER_TAGS)\n" +
+           helpOnlyListing + environmentSection + "TAGGER_TAGS=42\n" + configurationSection +
            "/etc/tagger/config (optional)\n"
            "zero or more configuration files defined by the --config option\n"
            "\n"
@@ -184,12 +186,14 @@ TEST(HelpExec, ExactHelpTexts) {
        quarn::Command("", reflect::named<&helpdemo::copy>()),
        Config{},
        {"copy", "help"},
-       "copy\n\nSynopsis\n\ncopy from to\ncopy" + subcommandUsage + helpOnlyListing},
+       "copy\n\nSynopsis\n\ncopy from to\ncopy" + subcommandUsage +
+           "\nArguments\n\nfrom: string\nto  : string\n" + helpOnlyListing},
       {"no registered documentation",
        quarn::Command("", reflect::named<&helpdemo::move>()),
        Config{},
        {"move", "help"},
-       "move\n\nSynopsis\n\nmove arg0 arg1\nmove" + subcommandUsage + helpOnlyListing},
+       "move\n\nSynopsis\n\nmove arg0 arg1\nmove" + subcommandUsage +
+           "\nArguments\n\narg0: string\narg1: string\n" + helpOnlyListing},
   };
   for (const auto& c : cases) {
     Outcome got = run(c.tree, c.conf, c.args);

@@ -7,21 +7,24 @@ namespace quarn::testing {
 
 // Followed by the example line.
 inline const std::string environmentSection =
+    "\n"
     "Environment Variables\n"
     "\n"
-    "Every command line option's value can also be provided as an environment variable. "
-    "Environment variable names need to use snake casing like foo_bar_baz or FOO_BAR_BAZ, or "
-    "other casing that doesn't include the '-' dash character. When both the environment "
-    "variable and the command line option is defined, the command line option overrides the "
-    "environment variable. Multiple values for the same environment variable can be defined by "
-    "concatenating the values with the ':' separator character. When overriding multiple values "
-    "with command line options, all the environment values of the same field are dropped.\n"
+    "Every command line option's value can also be provided as an environment variable, named "
+    "after the program and the option (each option above shows its variable). Environment "
+    "variable names may use snake casing like FOO_BAR_BAZ or foo_bar_baz, or other casing that "
+    "doesn't include the '-' dash character. When both the environment variable and the command "
+    "line option is defined, the command line option overrides the environment variable. "
+    "Multiple values for the same environment variable can be defined by concatenating the "
+    "values with the ':' separator character. When overriding multiple values with command line "
+    "options, all the environment values of the same field are dropped.\n"
     "\n"
     "Example environment variable:\n"
     "\n";
 
 // Followed by the file lines.
 inline const std::string configurationSection =
+    "\n"
     "Configuration Files\n"
     "\n"
     "Every command line option's value can also be provided as an entry in a configuration file. "
@@ -32,8 +35,8 @@ inline const std::string configurationSection =
     "and \\ (backslash), or the values can be quoted, in which case they can consist of any "
     "characters, spanning multiple lines, and only the \" (quote) and \\ (backslash) characters "
     "need to be escaped by the \\ (backslash) character. Configuration files allow multiple "
-    "entries with the same key, when if the associated command line option also allows multiple "
-    "instances (marked with [*]). When an entry is defined multiple configuration files, the "
+    "entries with the same key, when the associated command line option also allows multiple "
+    "instances (marked with [*]). When an entry is defined in multiple configuration files, the "
     "effective value is overridden in the order of the definition of the possible config files "
     "(see the listing order below). Entries in the config files are overridden by the "
     "environment variables, when defined, and by the command line options when defined. Config "
@@ -49,14 +52,14 @@ inline const std::string configurationSection =
 inline const std::string subcommandUsage =
     " <subcommand> [options or args...]\n"
     "\n"
-    "(For the details about the available subcommands, see the according section below.)\n";
+    "(For the details about the available subcommands, see the corresponding section below.)\n";
 
 inline const std::string optionsHeading =
     "\n"
     "Options\n"
     "\n"
     "[*]: accepts multiple instances of the same option\n"
-    "[b]: booelan flag, true or false, or no argument means true\n"
+    "[b]: boolean flag, true or false, or no argument means true\n"
     "\n";
 
 }  // namespace quarn::testing

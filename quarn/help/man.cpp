@@ -1,5 +1,9 @@
 // The manual as a roff manual page.
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "quarn/help/document.hpp"
 #include "quarn/utf8.hpp"
@@ -41,6 +45,21 @@ std::string escape(std::string_view s, bool argument) {
   return out;
 }
 
+// The date of the page: SOURCE_DATE_EPOCH (seconds) when it is a number, else now; in UTC.
+std::string today() {
+  std::time_t when = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    long long seconds = 0;
+    auto [end, ec] = std::from_chars(epoch, epoch + std::strlen(epoch), seconds);
+    if (ec == std::errc() && *end == '\0') when = static_cast<std::time_t>(seconds);
+  }
+  std::tm parts{};
+  char text[32] = "";
+  if (gmtime_r(&when, &parts) == nullptr) return "";
+  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  return text;
+}
+
 std::string upper(std::string s) {
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -53,7 +72,12 @@ class ManWriter {
   explicit ManWriter(std::ostream& out) : w_(out) {}
 
   errors::Error write(const Document& doc) {
-    w_.write(".TH \"" + escape(upper(doc.name), true) + "\" \"1\"\n.SH \"NAME\"\n");
+    w_.write(".TH \"" + escape(upper(doc.name), true) + "\" \"1\"");
+    if (!doc.version.empty()) {
+      w_.write(" \"" + escape(today(), true) + "\" \"" +
+               escape(doc.name + " " + doc.version, true) + "\"");
+    }
+    w_.write("\n.SH \"NAME\"\n");
     line(doc.summary.empty() ? doc.name : doc.name + " - " + doc.summary);
     for (const Block& block : doc.blocks) {
       writeBlock(block);

@@ -6,6 +6,7 @@
 #include "quarn/help/document.hpp"
 #include "quarn/help/help.hpp"
 #include "quarn/help/usage.hpp"
+#include "quarn/utf8.hpp"
 
 namespace quarn::detail {
 
@@ -99,11 +100,30 @@ class Builder {
   // Sorted by label, as the help lists them.
   void options(const Doc& doc) {
     std::vector<std::pair<std::string, std::string>> entries;
-    for (const auto& option : doc.options)
-      entries.emplace_back(optionLabel(option), option.description);
+    for (const auto& option : doc.options) {
+      std::string text(utf8::trimSpace(option.description));
+      if (std::string facts = optionFacts(option); !facts.empty()) {
+        text += (text.empty() ? "(" : " (") + facts + ")";
+      }
+      entries.emplace_back(optionLabel(option), std::move(text));
+    }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [label, text] : entries) add(Kind::Term, std::move(label), paragraphList(text));
+  }
+
+  // In declaration order, each with what it takes.
+  void arguments(const Doc& doc, Kind heading) {
+    const ArgumentSet& args = doc.arguments;
+    if (args.names.empty()) return;
+    add(heading, "Arguments");
+    for (std::size_t i = 0; i < args.names.size(); ++i) {
+      bool last = i + 1 == args.names.size();
+      std::string text = i < args.types.size() ? args.types[i] : "";
+      if (last && args.variadic) text += text.empty() ? "any number" : ", any number";
+      add(Kind::Term, args.names[i] + (last && args.variadic ? "..." : ""),
+          text.empty() ? std::vector<std::string>{} : std::vector<std::string>{text + "."});
+    }
   }
 
   void environment(const Doc& root, const std::vector<const Doc*>& commands) {
@@ -175,7 +195,7 @@ const Doc* defaultSubcommand(const Doc& doc) {
 }  // namespace
 
 Document manualOf(const Doc& root, std::string_view home) {
-  Document manual{.name = root.name};
+  Document manual{.name = root.name, .version = root.version};
   // The first paragraph of what the program, or the command it runs by default, does.
   const Doc* summarised = root.description.empty() ? defaultSubcommand(root) : &root;
   if (summarised != nullptr) {
@@ -191,6 +211,7 @@ Document manualOf(const Doc& root, std::string_view home) {
     b.add(Kind::Section, "Description");
     b.description(root);
   }
+  b.arguments(root, Kind::Section);
   if (!root.options.empty()) {
     b.add(Kind::Section, "Options");
     b.options(root);
@@ -202,6 +223,7 @@ Document manualOf(const Doc& root, std::string_view home) {
       b.add(Kind::Subsection, sub.isDefault ? sub.fullCommand + " (default)" : sub.fullCommand);
       b.usage(sub);
       b.description(sub);
+      b.arguments(sub, Kind::Heading);
       if (!sub.options.empty()) {
         b.add(Kind::Heading, "Options");
         b.options(sub);

@@ -56,6 +56,11 @@ class MarkdownWriter {
       w_.write(escape(doc.summary));
       w_.write("\n");
     }
+    if (!doc.version.empty()) {
+      w_.write("\n");
+      w_.write(escape("Version " + doc.version + "."));
+      w_.write("\n");
+    }
     Kind previous = Kind::Section;
     for (const Block& block : doc.blocks) {
       // Usage lines in a row make one code block, terms in a row one list.

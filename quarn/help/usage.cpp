@@ -22,9 +22,26 @@ std::string subcommandUsageLine(const Synopsis& synopsis) {
 std::string optionLabel(const DocOption& option) {
   std::string label = "--" + option.name;
   for (const auto& shortName : option.shortNames) label += ", -" + shortName;
+  if (!option.placeholder.empty()) label += " " + option.placeholder;
   if (option.acceptsMultiple) label += " [*]";
   if (option.isBool) label += " [b]";
   return label;
+}
+
+std::string optionFacts(const DocOption& option) {
+  std::string facts;
+  auto add = [&](std::string_view fact) {
+    if (!facts.empty()) facts += "; ";
+    facts += fact;
+  };
+  if (!option.choices.empty()) {
+    std::string names;
+    for (const auto& choice : option.choices) names += (names.empty() ? "" : ", ") + choice;
+    add("one of: " + names);
+  }
+  if (!option.defaultValue.empty()) add("default: " + option.defaultValue);
+  if (!option.environment.empty()) add("env: " + option.environment);
+  return facts;
 }
 
 }  // namespace quarn::detail

@@ -15,7 +15,12 @@ std::string usageLine(const Synopsis& synopsis);
 // "cmd <subcommand> [options or args...]".
 std::string subcommandUsageLine(const Synopsis& synopsis);
 
-// "--name, -n [*] [b]": long and short forms, then the repeatable and boolean markers.
+// "--name, -n string [*] [b]": long and short forms, the placeholder of the value, then the
+// repeatable and boolean markers.
 std::string optionLabel(const DocOption& option);
+
+// "one of: a, b; default: 1; env: APP_NAME": what the option takes beyond its kind, the value it
+// has when not given, and the variable that sets it; empty when there is nothing to say.
+std::string optionFacts(const DocOption& option);
 
 }  // namespace quarn::detail

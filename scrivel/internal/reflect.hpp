@@ -139,6 +139,9 @@ class Renderer {
   Part typeNode(const reflect::Value& r) { return reflectType(layout_, r.type()); }
   // Booleans and numbers, which render as one text.
   void appendPrimitive(std::string& out, Opts o, const reflect::Value& r);
+  // `s`, within the type's name as typed renderings show it unless it is `suppressType`.
+  void appendTyped(std::string& out, Opts o, const reflect::Value& r, std::string_view s,
+                   std::string_view suppressType);
   Part nil(Opts o, bool groupUnnamedType, const reflect::Value& r);
   Part items(Opts o, const reflect::Value& r);
   Part hidden(Opts o, std::string_view text, const reflect::Value& r);
