@@ -9,7 +9,10 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "tool/internal/child.hpp"
+#include "tool/internal/module.hpp"
 #include "tool/internal/testsupport.hpp"
 
 namespace quarn::tools {
@@ -525,6 +528,37 @@ TEST_F(RealGoTest, RunnerFindsRunsAndEnds) {
     EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
   }
+}
+
+// A run whose program was built from what it would be built from now starts it without any go
+// command; an edited dependency is built again.
+TEST_F(RealGoTest, WarmRunsStartTheProgramUntilASourceChanges) {
+  const std::string function = "lib.test/shout.Shout";
+  const auto dir = tmp.path() / "home" / ".quarn" /
+                   detail::functionHash(function + "\n" + (app() / "go.mod").string());
+  auto first = tool(app() / "sub", {function, "hi"});
+  ASSERT_FALSE(first.error) << first.err;
+  EXPECT_EQ(first.out, "HI!\n");
+  ASSERT_TRUE(fs::exists(dir / "build.stamp"));
+  // Preparing copies the module file in again; a warm run leaves it as it was.
+  auto inode = [&] {
+    struct stat info {};
+    return ::stat((dir / "go.mod").c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  auto before = inode();
+  auto warm = tool(app() / "sub", {function, "hi"});
+  EXPECT_EQ(warm.out, "HI!\n") << warm.err;
+  EXPECT_EQ(inode(), before);
+
+  writeFile(tmp.path() / "shout" / "shout.go",
+            replaceAll(shout, "strings.ToUpper(s) + \"!\"", "strings.ToUpper(s) + \"?\""));
+  auto edited = tool(app() / "sub", {function, "hi"});
+  EXPECT_EQ(edited.out, "HI?\n") << edited.err;
+  // A variable that changes builds is an input too.
+  auto afterEdit = inode();
+  auto flagged = tool(app() / "sub", {function, "hi"}, "", {"CGO_CFLAGS=-O1"});
+  EXPECT_EQ(flagged.out, "HI?\n") << flagged.err;
+  EXPECT_NE(inode(), afterEdit);
 }
 
 // Help is the function's documentation, under the name the user typed.

@@ -20,13 +20,16 @@
 #include "quarn/quarn.hpp"
 #include "tool/internal/cache.hpp"
 #include "tool/internal/child.hpp"
+#include "tool/internal/fingerprint.hpp"
 #include "tool/internal/function.hpp"
 #include "tool/internal/gomodules.hpp"
 #include "tool/internal/hash.hpp"
 #include "tool/internal/lock.hpp"
 #include "tool/internal/module.hpp"
 #include "tool/internal/signals.hpp"
+#include "tool/internal/spawn.hpp"
 #include "tool/internal/system.hpp"
+#include "tool/internal/tail.hpp"
 #include "tool/internal/workdir.hpp"
 #include "tool/tools.hpp"
 
@@ -227,6 +230,57 @@ std::string programFile(std::string_view function) {
                                                                   : function.substr(slash + 1));
 }
 
+// The output of a go command that is asked for facts; empty when it fails.
+std::string goFacts(std::string_view command, const std::vector<std::string>& args) {
+  std::ostringstream out;
+  TailStream err;
+  if (execc(nullptr, out, err, command, args, {})) return {};
+  return out.str();
+}
+
+std::string buildStamp(const fs::path& dir) { return (dir / "build.stamp").string(); }
+
+// Records what the program in `dir` was built from, for `builtAsBefore`. Asking the go command
+// costs a cold run two commands; when either fails nothing is recorded and every run asks
+// the go command, as it would without a record.
+void recordBuild(const fs::path& dir, const std::optional<std::string>& gomod,
+                 const std::string& program) {
+  std::string deps =
+      goFacts("go list", {"-deps", "-f", "{{if not .Standard}}{{.Dir}}{{end}}", "."});
+  std::string goroot = goFacts("go env", {"GOROOT"});
+  auto go = findProgram("go");
+  if (deps.empty() || goroot.empty() || !go) return;
+  goroot.erase(goroot.find_last_not_of('\n') + 1);
+  Fingerprint f;
+  f.addEnvironment();
+  f.addStat(*go);
+  f.addContent(goroot + "/VERSION");
+  if (gomod) {
+    f.addContent(*gomod);
+    f.addContent((fs::path(*gomod).parent_path() / "go.sum").string());
+  }
+  for (const char* file : {"go.mod", "go.sum", "main.go", "registry.go"}) {
+    f.addContent((dir / file).string());
+  }
+  for (const auto& dep : dependencyDirectories(deps, dir.string())) {
+    f.addDirectory(dep);
+    // The go command does not look into the archives that cgo flags name.
+    auto flags = gosource::ReadFile(dep + "/cgo_flags.go");
+    if (flags.ok()) {
+      for (const auto& archive : linkedArchives(*flags)) f.addStat(archive);
+    }
+  }
+  f.addStat(program);
+  (void)writeFile(buildStamp(dir), f.text());
+}
+
+// Whether the program in `dir` was built from exactly what it would be built from now: then it
+// runs without any go command.
+bool builtAsBefore(const fs::path& dir) {
+  auto recorded = readRegularFile(buildStamp(dir), maxModuleFileSize);
+  return recorded.ok() && Fingerprint::holds(*recorded);
+}
+
 // Steps that run inside the function directory `dir`, from the module file to the built
 // program, whose path it returns.
 errors::Result<std::string> prepare(const FunctionName& name, const std::string& function,
@@ -272,6 +326,7 @@ errors::Result<std::string> prepare(const FunctionName& name, const std::string&
   // go run's own would.
   std::string program = (dir / "bin" / programFile(function)).string();
   if (auto e = execInternal("go build", std::vector<std::string>{"-o", program, "."})) return e;
+  recordBuild(dir, gomod, program);
   return program;
 }
 
@@ -307,7 +362,12 @@ errors::Error Exec(const ExecOptions& o, const std::string& function,
     if (auto e = changeDirectory(dir->path.string())) {
       return errors::Wrap(e, "failed to switch to temporary directory");
     }
-    program = prepare(*name, function, hash, dir->path, gomod);
+    if (!dir->throwAway && builtAsBefore(dir->path)) {
+      program = (dir->path / "bin" / programFile(function)).string();
+    } else {
+      ::unlink(buildStamp(dir->path).c_str());
+      program = prepare(*name, function, hash, dir->path, gomod);
+    }
     if (!program.ok()) return program.error();
   }
   // Runs of the function share the prepared directory; only preparing it takes turns.

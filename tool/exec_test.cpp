@@ -77,6 +77,9 @@ std::string mainFile(const std::string& function, const std::string& imported,
 }
 
 const Texts frameworkGet{"get", framework + "@v0.0.0", LOREKEEP_MODULE_PATH "@v0.0.0"};
+// What a built program is recorded with: its dependencies and the toolchain.
+const Texts listDeps{"list", "-deps", "-f", "{{if not .Standard}}{{.Dir}}{{end}}", "."};
+const Texts envGoroot{"env", "GOROOT"};
 
 TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
   struct Case {
@@ -106,6 +109,8 @@ TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
     for (const auto& pkg : c.gets) expected.push_back({"get", pkg});
     expected.push_back(frameworkGet);
     expected.push_back({"build", "-o", (dir / "bin" / c.program).string(), "."});
+    expected.push_back(listDeps);
+    expected.push_back(envGoroot);
     Texts runArgs{"run", dir.string()};
     runArgs.insert(runArgs.end(), c.args.begin(), c.args.end());
     expected.push_back(runArgs);
@@ -134,14 +139,17 @@ TEST_F(ExecTest, SecondRunReusesTheDirectory) {
   ASSERT_FALSE(run({}, function, {"x"}));
   EXPECT_EQ(readFile(mainFile), "edited");
   auto calls = callArgs();
-  ASSERT_EQ(calls.size(), 10u);
+  ASSERT_EQ(calls.size(), 14u);
   // The module made and pointed at the framework by the first run is kept as it is; both
   // packages are fetched again and the program is built again (which the go command skips
-  // when nothing changed).
-  EXPECT_EQ(calls[6], (Texts{"get", "some.host/lib/mathx"}));
-  EXPECT_EQ(calls[7], frameworkGet);
-  EXPECT_EQ(calls[8][0], "build");
-  EXPECT_EQ(calls[9], (Texts{"run", cached(function).string(), "x"}));
+  // when nothing changed): this go command tells no dependencies, so nothing was recorded
+  // that would let the run start the program at once.
+  EXPECT_EQ(calls[8], (Texts{"get", "some.host/lib/mathx"}));
+  EXPECT_EQ(calls[9], frameworkGet);
+  EXPECT_EQ(calls[10][0], "build");
+  EXPECT_EQ(calls[11], listDeps);
+  EXPECT_EQ(calls[13], (Texts{"run", cached(function).string(), "x"}));
+  EXPECT_FALSE(fs::exists(cached(function) / "build.stamp"));
 }
 
 // A main file named after the hash by an earlier version goes: two would not build.

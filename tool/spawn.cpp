@@ -34,8 +34,8 @@ bool isExecutableFile(const std::string& path) {
          ::access(path.c_str(), X_OK) == 0;
 }
 
-// The program file of `name` as a shell finds it: a name with a "/" is a path, any other is
-// looked up in the directories of PATH (an empty entry is the working directory).
+}  // namespace
+
 std::optional<std::string> findProgram(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
   const char* path = std::getenv("PATH");
@@ -49,6 +49,8 @@ std::optional<std::string> findProgram(const std::string& name) {
     dirs.remove_prefix(colon + 1);
   }
 }
+
+namespace {
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> out;

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -22,6 +23,10 @@ struct ChildStreams {
   int out = -1;
   int err = -1;
 };
+
+// The program file of `name` as a shell finds it: a name with a "/" is a path, any other is
+// looked up in the directories of the tool's PATH (an empty entry is the working directory).
+std::optional<std::string> findProgram(const std::string& name);
 
 // Starts `argv` (argv[0] a path, or a name looked up in the tool's PATH) with the environment
 // `envp`. Fails with "\"NAME\": executable file not found in $PATH" or "failed to start PATH:
