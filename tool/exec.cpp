@@ -281,6 +281,18 @@ bool builtAsBefore(const fs::path& dir) {
   return recorded.ok() && Fingerprint::holds(*recorded);
 }
 
+// The cgo link against the framework's archives is most of a cold build; gold does it in about
+// two thirds of the default linker's time. Linker flags the user set through GOFLAGS stay theirs.
+std::vector<std::string> buildArguments(const std::string& program) {
+  std::vector<std::string> args{"-o", program};
+  const char* goflags = std::getenv("GOFLAGS");
+  bool userLinks =
+      goflags != nullptr && std::string_view(goflags).find("-ldflags") != std::string_view::npos;
+  if (!userLinks && findProgram("ld.gold")) args.push_back("-ldflags=-extldflags=-fuse-ld=gold");
+  args.push_back(".");
+  return args;
+}
+
 // Steps that run inside the function directory `dir`, from the module file to the built
 // program, whose path it returns.
 errors::Result<std::string> prepare(const FunctionName& name, const std::string& function,
@@ -315,17 +327,12 @@ errors::Result<std::string> prepare(const FunctionName& name, const std::string&
       return errors::Wrap(e, "failed to get go module");
     }
   }
-  if (!plan->frameworkGet.empty()) {
-    if (auto e = execInternal("go get", plan->frameworkGet)) {
-      return errors::Wrap(e, "failed to get go module");
-    }
-  }
   if (auto e = writeSources(name, "quarn exec " + function, dir, hash)) return e;
   // Kept in the function directory, the program is linked again only when something it is
   // made of changed, where go run links it on every run. Its messages show only on failure, as
   // go run's own would.
   std::string program = (dir / "bin" / programFile(function)).string();
-  if (auto e = execInternal("go build", std::vector<std::string>{"-o", program, "."})) return e;
+  if (auto e = execInternal("go build", buildArguments(program))) return e;
   recordBuild(dir, gomod, program);
   return program;
 }

@@ -8,6 +8,7 @@
 #include "quarn/quarn.hpp"
 #include "tool/internal/gomodules.hpp"
 #include "tool/internal/module.hpp"
+#include "tool/internal/spawn.hpp"
 #include "tool/internal/testsupport.hpp"
 #include "tool/internal/workdir.hpp"
 #include "tool/tools.hpp"
@@ -63,8 +64,12 @@ const std::string framework(detail::frameworkModulePath());
 // The edit that points a fresh module at the framework's Go modules.
 Texts frameworkEdit() {
   auto root = fs::path(detail::goModulesRoot());
-  return {"mod", "edit", "-replace=" + framework + "=" + (root / "quarn").string(),
-          "-replace=" LOREKEEP_MODULE_PATH "=" + (root / "lorekeep").string()};
+  return {"mod",
+          "edit",
+          "-replace=" + framework + "=" + (root / "quarn").string(),
+          "-replace=" LOREKEEP_MODULE_PATH "=" + (root / "lorekeep").string(),
+          "-require=" + framework + "@v0.0.0",
+          "-require=" LOREKEEP_MODULE_PATH "@v0.0.0"};
 }
 
 // The main file the runner writes for `expression`, the function's package imported as target.
@@ -76,7 +81,14 @@ std::string mainFile(const std::string& function, const std::string& imported,
          function + "\", " + expression + ")\n}\n";
 }
 
-const Texts frameworkGet{"get", framework + "@v0.0.0", LOREKEEP_MODULE_PATH "@v0.0.0"};
+// How the program is built: with gold where it is installed.
+Texts buildArgs(const std::string& program) {
+  Texts args{"build", "-o", program};
+  if (detail::findProgram("ld.gold")) args.push_back("-ldflags=-extldflags=-fuse-ld=gold");
+  args.push_back(".");
+  return args;
+}
+
 // What a built program is recorded with: its dependencies and the toolchain.
 const Texts listDeps{"list", "-deps", "-f", "{{if not .Standard}}{{.Dir}}{{end}}", "."};
 const Texts envGoroot{"env", "GOROOT"};
@@ -107,8 +119,7 @@ TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
     auto hash = detail::functionHash(c.function);
     std::vector<Texts> expected{{"mod", "init", detail::moduleName(hash)}, frameworkEdit()};
     for (const auto& pkg : c.gets) expected.push_back({"get", pkg});
-    expected.push_back(frameworkGet);
-    expected.push_back({"build", "-o", (dir / "bin" / c.program).string(), "."});
+    expected.push_back(buildArgs((dir / "bin" / c.program).string()));
     expected.push_back(listDeps);
     expected.push_back(envGoroot);
     Texts runArgs{"run", dir.string()};
@@ -139,17 +150,30 @@ TEST_F(ExecTest, SecondRunReusesTheDirectory) {
   ASSERT_FALSE(run({}, function, {"x"}));
   EXPECT_EQ(readFile(mainFile), "edited");
   auto calls = callArgs();
-  ASSERT_EQ(calls.size(), 14u);
-  // The module made and pointed at the framework by the first run is kept as it is; both
-  // packages are fetched again and the program is built again (which the go command skips
-  // when nothing changed): this go command tells no dependencies, so nothing was recorded
-  // that would let the run start the program at once.
-  EXPECT_EQ(calls[8], (Texts{"get", "some.host/lib/mathx"}));
-  EXPECT_EQ(calls[9], frameworkGet);
-  EXPECT_EQ(calls[10][0], "build");
-  EXPECT_EQ(calls[11], listDeps);
-  EXPECT_EQ(calls[13], (Texts{"run", cached(function).string(), "x"}));
+  ASSERT_EQ(calls.size(), 12u);
+  // The module made and pointed at the framework by the first run is kept as it is; the
+  // package is fetched again and the program is built again (which the go command skips when
+  // nothing changed): this go command tells no dependencies, so nothing was recorded that would
+  // let the run start the program at once.
+  EXPECT_EQ(calls[7], (Texts{"get", "some.host/lib/mathx"}));
+  EXPECT_EQ(calls[8][0], "build");
+  EXPECT_EQ(calls[9], listDeps);
+  EXPECT_EQ(calls[11], (Texts{"run", cached(function).string(), "x"}));
   EXPECT_FALSE(fs::exists(cached(function) / "build.stamp"));
+}
+
+// Linker flags of the user's own stay theirs.
+TEST_F(ExecTest, LinkerFlagsInGoflagsAreTheUsers) {
+  ScopedEnv flags("GOFLAGS", "-ldflags=-s");
+  ASSERT_FALSE(run({}, "strings.ToUpper"));
+  auto dir = cached("strings.ToUpper");
+  bool found = false;
+  for (const auto& c : go.calls()) {
+    if (c.args[0] != "build") continue;
+    found = true;
+    EXPECT_EQ(c.args, (Texts{"build", "-o", (dir / "bin" / "strings-to-upper").string(), "."}));
+  }
+  EXPECT_TRUE(found);
 }
 
 // A main file named after the hash by an earlier version goes: two would not build.
@@ -202,7 +226,9 @@ TEST_F(ExecTest, CopiedGomodKeepsResolvingAsTheOriginal) {
                  "-replace=x.org/z@v1.0.0=" + (tmp.path() / "z").string(),
                  "-replace=" + framework + "=" + (tmp.path() / "old").string(),
                  fresh[2],
-                 fresh[3]};
+                 fresh[3],
+                 fresh[4],
+                 fresh[5]};
   auto rename = renamed("strings.ToUpper", "outer", tmp.path());
   expected.insert(expected.end(), rename.begin(), rename.end());
   EXPECT_EQ(edit, expected);
@@ -277,7 +303,7 @@ TEST_F(ExecTest, FailuresNameTheirStepAndShowGoOutput) {
       {"get",
        [](FakeGo& g) { g.answer("get", 1, "get out\n", "get err\n"); },
        {},
-       "strings.ToUpper",
+       "some.host/lib/mathx.Sum",
        "failed to get go module: exit status 1",
        "get out\nget err\n"},
       {"run",

@@ -100,12 +100,13 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
     auto dir = (fs::path(root) / m.dir).string();
     if (!replacedBy(*file, m.path, dir)) plan.edits.push_back(replaceArg(m.path, "", dir, ""));
   }
-  // A module already required needs no go get: its replacement serves the version required,
-  // and a warm run is spared a go command.
+  // Replaced by a directory, a module needs no checksum and no lookup: a requirement written
+  // into the file serves where go get would cost a cold run a go command. One already there
+  // stays, at whatever version: the replacement serves them all.
   for (const auto& m : modules) {
     bool required = std::any_of(file->require.begin(), file->require.end(),
                                 [&](const auto& r) { return r.path == m.path; });
-    if (!required) plan.frameworkGet.push_back(std::string(m.path) + "@v0.0.0");
+    if (!required) plan.edits.push_back("-require=" + std::string(m.path) + "@v0.0.0");
   }
   if (!renameTo.empty() && !file->module.empty() && file->module != renameTo) {
     plan.userModule = file->module;

@@ -12,6 +12,8 @@ const std::string fw = QUARN_MODULE_PATH;
 const std::string lk = LOREKEEP_MODULE_PATH;
 const std::string pointFw = "-replace=" + fw + "=/r/quarn";
 const std::string pointLk = "-replace=" + lk + "=/r/lorekeep";
+const std::string requireFw = "-require=" + fw + "@v0.0.0";
+const std::string requireLk = "-require=" + lk + "@v0.0.0";
 
 TEST(ModuleEditsTest, MendsRelativeDirectoriesAndPointsAtTheModules) {
   struct Case {
@@ -19,23 +21,26 @@ TEST(ModuleEditsTest, MendsRelativeDirectoriesAndPointsAtTheModules) {
     std::string gomod;
     Texts edits;
   } cases[] = {
-      {"fresh module", "module m\n", {pointFw, pointLk}},
+      {"fresh module", "module m\n", {pointFw, pointLk, requireFw, requireLk}},
       {"already pointed",
-       "module m\nreplace " + fw + " => /r/quarn\nreplace " + lk + " => /r/lorekeep\n",
+       "module m\nreplace " + fw + " => /r/quarn\nreplace " + lk + " => /r/lorekeep\nrequire " +
+           fw + " v0.0.0\nrequire " + lk + " v0.0.0\n",
        {}},
       {"relative directories, versioned or not",
        "module m\nreplace (\n\tx.org/a => ../a\n\tx.org/b v1.2.3 => ./b/\n\tx.org/c => .\n)\n",
        {"-replace=x.org/a=/home/a", "-replace=x.org/b@v1.2.3=/home/u/b", "-replace=x.org/c=/home/u",
-        pointFw, pointLk}},
+        pointFw, pointLk, requireFw, requireLk}},
       // Other modules and absolute directories resolve the same from anywhere.
       {"absolute and module replacements kept",
        "module m\nreplace x.org/a => /abs/a\nreplace x.org/b => x.org/c v1.0.0\n",
-       {pointFw, pointLk}},
+       {pointFw, pointLk, requireFw, requireLk}},
       // The user's own copy of the framework would not match the tool's libraries.
       {"framework replaced by the user",
        "module m\nreplace " + fw + " v1.0.0 => /r/quarn\nreplace " + lk + " => /elsewhere\n",
-       {pointFw, pointLk}},
-      {"one of the two pointed", "module m\nreplace " + fw + " => /r/quarn\n", {pointLk}},
+       {pointFw, pointLk, requireFw, requireLk}},
+      {"one of the two pointed",
+       "module m\nreplace " + fw + " => /r/quarn\n",
+       {pointLk, requireFw, requireLk}},
   };
   for (const auto& c : cases) {
     auto plan = planModule(c.gomod, "/home/u", "/r");
@@ -44,19 +49,24 @@ TEST(ModuleEditsTest, MendsRelativeDirectoriesAndPointsAtTheModules) {
   }
 }
 
-TEST(ModuleEditsTest, FrameworkIsFetchedOnlyUntilRequired) {
+// A requirement at any version stays: the replacement serves them all.
+TEST(ModuleEditsTest, TheModulesAreRequiredUntilTheFileRequiresThem) {
   struct Case {
     std::string gomod;
-    Texts get;
+    Texts required;
   } cases[] = {
-      {"module m\n", {fw + "@v0.0.0", lk + "@v0.0.0"}},
-      {"module m\nrequire (\n\tx.org/a v1.0.0\n\t" + fw + " v1.4.2\n)\n", {lk + "@v0.0.0"}},
+      {"module m\n", {requireFw, requireLk}},
+      {"module m\nrequire (\n\tx.org/a v1.0.0\n\t" + fw + " v1.4.2\n)\n", {requireLk}},
       {"module m\nrequire " + fw + " v0.0.0\nrequire " + lk + " v0.0.0\n", {}},
   };
   for (const auto& c : cases) {
     auto plan = planModule(c.gomod, "/home/u", "/r");
     ASSERT_TRUE(plan.ok()) << plan.error().message();
-    EXPECT_EQ(plan->frameworkGet, c.get) << c.gomod;
+    Texts required;
+    for (const auto& e : plan->edits) {
+      if (e.starts_with("-require=")) required.push_back(e);
+    }
+    EXPECT_EQ(required, c.required) << c.gomod;
   }
 }
 
@@ -66,15 +76,16 @@ TEST(ModuleEditsTest, UserModuleBecomesARequirementOfItsDirectory) {
   auto plan = planModule("module example.com/gen\nrequire x.org/a v1.0.0\n", "/home/u", "/r", "H");
   ASSERT_TRUE(plan.ok()) << plan.error().message();
   EXPECT_EQ(plan->userModule, "example.com/gen");
-  EXPECT_EQ(plan->edits, (Texts{pointFw, pointLk, "-module=H", "-require=example.com/gen@v0.0.0",
-                                "-replace=example.com/gen=/home/u"}));
+  EXPECT_EQ(plan->edits,
+            (Texts{pointFw, pointLk, requireFw, requireLk, "-module=H",
+                   "-require=example.com/gen@v0.0.0", "-replace=example.com/gen=/home/u"}));
 
   // The tool's own module, or one already renamed, stays as it is.
   for (std::string gomod : {"module H\n", "module m\n"}) {
     auto own = planModule(gomod, "/home/u", "/r", gomod == "module H\n" ? "H" : "");
     ASSERT_TRUE(own.ok());
     EXPECT_EQ(own->userModule, "") << gomod;
-    EXPECT_EQ(own->edits, (Texts{pointFw, pointLk})) << gomod;
+    EXPECT_EQ(own->edits, (Texts{pointFw, pointLk, requireFw, requireLk})) << gomod;
   }
 }
 

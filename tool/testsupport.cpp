@@ -48,8 +48,13 @@ fi
 if [ "$1" = mod ] && [ "$2" = edit ]; then
   shift 2
   for a; do
-    r=${a#-replace=}
-    printf 'replace %s => %s\n' "$(printf %s "${r%%=*}" | tr @ ' ')" "${r#*=}" >> go.mod
+    case "$a" in
+    -replace=*)
+      r=${a#-replace=}
+      printf 'replace %s => %s\n' "$(printf %s "${r%%=*}" | tr @ ' ')" "${r#*=}" >> go.mod ;;
+    -require=*) printf 'require %s\n' "$(printf %s "${a#-require=}" | tr @ ' ')" >> go.mod ;;
+    -module=*) ;;
+    esac
   done
 fi
 exit 0

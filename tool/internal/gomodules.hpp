@@ -22,13 +22,10 @@ struct ModulePlan {
   // The "go mod edit" arguments that make the file resolve as it did where it was copied from
   // and find the framework's and the registry's modules under the root: each relative directory
   // replacement made absolute against the original directory, then one replacement per module
-  // path for every version. Empty when the file needs none of these.
+  // path for every version, then a requirement of each of the two modules that the file does not
+  // require yet (the main file imports the one, the registry file the other). Empty when the
+  // file needs none of these.
   std::vector<std::string> edits;
-  // What "go get" fetches of the framework and the registry (the generated registry file
-  // imports it): each module path the file does not require yet, at v0.0.0. Replaced by a
-  // directory, every version is the same code; an exact version keeps go get from asking a
-  // module proxy for the latest one (which fails offline). Empty when both are required.
-  std::vector<std::string> frameworkGet;
   // The user's module the file was copied from, now a requirement served from its own
   // directory; empty for a module of the tool's own making.
   std::string userModule;
