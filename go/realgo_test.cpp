@@ -771,6 +771,10 @@ TEST_F(RealGoTest, RunFunctionRunsOrRefusesEveryKind) {
     EXPECT_EQ(r.err, c.err) << c.name;
   }
 
+  // Defaults from tags show where defaults show.
+  auto help = run(program, {"kinds.Count", "--help"}, env_);
+  EXPECT_NE(help.out.find("default: 10"), std::string::npos) << help.out;
+
   // A default tag that does not scan is the program's fault.
   auto bad = run(program, {"kinds.BadDefault"}, env_);
   EXPECT_EQ(bad.error.message(), "exit status 2");
