@@ -229,6 +229,21 @@ type Options struct {
 
 func Count(o *Options) string { return fmt.Sprint(o.Limit, o.Words) }
 
+// Records that hold each other, one by value and one through a pointer, as a list and its
+// elements do; the interface field makes them take texts.
+type Chain struct {
+	root Elem
+	Name string
+}
+
+type Elem struct {
+	next  *Elem
+	chain *Chain
+	Value interface{}
+}
+
+func Join(e *Elem) string { return fmt.Sprint(e.Value, e.chain == nil) }
+
 type Greet struct {
 	Word string `default:"hello"`
 	Data []byte
@@ -274,7 +289,7 @@ var functions = map[string]interface{}{
 	"kinds.ReaderAndCount": kinds.ReaderAndCount, "kinds.NewSink": kinds.NewSink,
 	"kinds.Chans": kinds.Chans, "kinds.Pointer": kinds.Pointer, "kinds.Nested": kinds.Nested,
 	"kinds.Nils": kinds.Nils, "kinds.Cycle": kinds.Cycle, "kinds.Origin": kinds.Origin,
-	"kinds.Count": kinds.Count, "kinds.Greeting": kinds.Greeting,
+	"kinds.Count": kinds.Count, "kinds.Greeting": kinds.Greeting, "kinds.Join": kinds.Join,
 	"kinds.Describe": kinds.Describe, "kinds.BadDefault": kinds.BadDefault,
 	"method value": new(strings.Builder).Len,
 }
@@ -743,6 +758,7 @@ TEST_F(RealGoTest, RunFunctionRunsOrRefusesEveryKind) {
        "",
        {"TZ=Europe/Paris"}},
       {"pointer option record with its defaults", {"kinds.Count"}, "10 [one]\n"},
+      {"records that hold each other", {"kinds.Join", "--value", "v"}, "vtrue\n"},
       {"defaults replaced",
        {"kinds.Count", "--limit", "3", "--words", "a", "--words", "b"},
        "3 [a b]\n"},

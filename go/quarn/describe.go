@@ -268,30 +268,58 @@ func needsView(t reflect.Type, seen map[reflect.Type]bool) bool {
 	return false
 }
 
-// view is the parameter view of t. A view record is declared before its fields are viewed, so
-// a record reached again through a pointer or list finds itself.
+// view is the parameter view of t, complete with every view it refers to. As with
+// descriptions, a view is declared on first sight; its by-value parts are defined at once (they
+// cannot lead back to it in Go), and a view reached through a pointer or a list waits in
+// viewPending, so records that refer to each other through pointers find each other declared.
 func view(t reflect.Type) *C.quarn_type {
+	d := definedView(t)
+	for len(viewPending) > 0 {
+		next := viewPending[len(viewPending)-1]
+		viewPending = viewPending[:len(viewPending)-1]
+		definedView(next)
+	}
+	return d
+}
+
+var (
+	viewPending []reflect.Type
+	viewDone    = map[reflect.Type]bool{}
+)
+
+// declaredView returns t's view, declaring it (to be defined later) when new.
+func declaredView(t reflect.Type) *C.quarn_type {
 	if d, ok := views[t]; ok {
 		return d
 	}
-	if takesText(t) {
-		d := describe(stringType)
-		views[t] = d
-		return d
+	var d *C.quarn_type
+	switch {
+	case takesText(t):
+		d = describe(stringType)
+		viewDone[t] = true
+	case !needsView(t, map[reflect.Type]bool{}):
+		d = describe(t)
+		viewDone[t] = true
+	default:
+		d = C.quarn_type_declare(kinds[t.Kind()], text(t.Name()), text(t.PkgPath()), text(t.String()))
+		viewPending = append(viewPending, t)
 	}
-	if !needsView(t, map[reflect.Type]bool{}) {
-		d := describe(t)
-		views[t] = d
-		return d
-	}
-	d := C.quarn_type_declare(kinds[t.Kind()], text(t.Name()), text(t.PkgPath()), text(t.String()))
 	views[t] = d
+	return d
+}
+
+func definedView(t reflect.Type) *C.quarn_type {
+	d := declaredView(t)
+	if viewDone[t] {
+		return d
+	}
+	viewDone[t] = true
 	var failure *C.char
 	switch t.Kind() {
 	case reflect.Pointer:
-		failure = C.quarn_type_define_pointer(d, view(t.Elem()))
+		failure = C.quarn_type_define_pointer(d, declaredView(t.Elem()))
 	case reflect.Slice:
-		failure = C.quarn_type_define_list(d, view(t.Elem()))
+		failure = C.quarn_type_define_list(d, declaredView(t.Elem()))
 	default: // a record
 		failure = defineViewRecord(d, t)
 	}
@@ -319,7 +347,7 @@ func fieldView(t reflect.Type) *C.quarn_type {
 	if takesText(t) {
 		return describe(stringPointerType)
 	}
-	return view(t)
+	return definedView(t)
 }
 
 var stringPointerType = reflect.TypeOf((*string)(nil))
