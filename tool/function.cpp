@@ -241,7 +241,8 @@ errors::Result<std::optional<FunctionSource>> inspectFunction(gosource::LocatedP
   std::string importPath = located.importPath;
   std::vector<gosource::LocatedPackage> one;
   one.push_back(std::move(located));
-  auto parsed = lorekeep::generate::parsePackages(std::move(one));
+  // Generated files declare names too (String methods of enumerations, often).
+  auto parsed = lorekeep::generate::parsePackages(std::move(one), /*keepGenerated=*/true);
   if (!parsed.ok()) return std::optional<FunctionSource>();
   auto packages = parsed->find(importPath);
   if (packages == parsed->end() || packages->second.empty()) return std::optional<FunctionSource>();

@@ -32,7 +32,7 @@ Texts exportedFunctions(const std::string& importPath) {
   if (!located.ok()) return {};
   std::vector<gosource::LocatedPackage> one;
   one.push_back(std::move(located).value());
-  auto parsed = lorekeep::generate::parsePackages(std::move(one));
+  auto parsed = lorekeep::generate::parsePackages(std::move(one), /*keepGenerated=*/true);
   EXPECT_TRUE(parsed.ok()) << parsed.error().message();
   if (!parsed.ok()) return {};
   const gosource::Package& pkg = parsed->at(importPath).front();

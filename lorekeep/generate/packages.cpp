@@ -73,12 +73,12 @@ namespace {
 // file this generator writes sits in the very package it documents. An empty or blank file is
 // left out too: "quarn lorekeep main PKG > registry.go" has the shell create that file before
 // the package is read, and it only becomes a Go source once the output is in.
-void dropGenerated(gosource::LocatedPackage& located) {
+void dropGenerated(gosource::LocatedPackage& located, bool keepGenerated) {
   size_t kept = 0;
   for (size_t i = 0; i < located.files.size(); ++i) {
     const std::string& source = located.sources[i];
     bool blank = source.find_first_not_of(" \t\r\n") == std::string::npos;
-    if (blank || gosource::IsGenerated(source)) continue;
+    if (blank || (!keepGenerated && gosource::IsGenerated(source))) continue;
     if (kept != i) {
       located.files[kept] = std::move(located.files[i]);
       located.sources[kept] = std::move(located.sources[i]);
@@ -91,10 +91,11 @@ void dropGenerated(gosource::LocatedPackage& located) {
 
 }  // namespace
 
-errors::Result<ParsedPackages> parsePackages(std::vector<gosource::LocatedPackage> packages) {
+errors::Result<ParsedPackages> parsePackages(std::vector<gosource::LocatedPackage> packages,
+                                             bool keepGenerated) {
   ParsedPackages out;
   for (gosource::LocatedPackage& located : packages) {
-    dropGenerated(located);
+    dropGenerated(located, keepGenerated);
     auto parsed = gosource::ParseFiles(located.dir, located.files, std::move(located.sources));
     if (!parsed.ok()) {
       return errors::Wrap(parsed.error(), "failed to parse package " + located.name);

@@ -48,9 +48,11 @@ gosource::LocateContext locateContext(const Options& options);
     const std::vector<std::string>& importPaths);
 
 // Parses the selected files of every package from the sources the locator read; fails with
-// "failed to parse package %s: %w" at the first syntax error. The parsed files take over the
-// source texts, so callers that no longer need the located packages should move them in.
+// "failed to parse package %s: %w" at the first syntax error. Empty files, and generated ones
+// unless `keepGenerated` (what declares a package's names rather than documents them), are
+// left out. The parsed files take over the source texts, so callers that no longer need the
+// located packages should move them in.
 [[nodiscard]] errors::Result<ParsedPackages> parsePackages(
-    std::vector<gosource::LocatedPackage> packages);
+    std::vector<gosource::LocatedPackage> packages, bool keepGenerated = false);
 
 }  // namespace lorekeep::generate
