@@ -126,3 +126,6 @@ fi
 if [[ ${secs[quarn]} =~ ^[0-9.]+$ ]]; then
   goal "compile time under 2.5 s at -O2 (compiler CPU time)" "${secs[quarn]} < 2.5"
 fi
+if [[ ${bytes[quarn]} =~ ^[0-9]+$ && ${bytes[cli11]:-} =~ ^[0-9]+$ ]]; then
+  goal "stripped binary at most 2x CLI11's" "${bytes[quarn]} <= 2 * ${bytes[cli11]}"
+fi

@@ -1,6 +1,14 @@
 # Warning, sanitizer and test helpers shared by every library of the tree.
 add_library(quarn_build_options INTERFACE)
 target_compile_options(quarn_build_options INTERFACE -Wall -Wextra -Wpedantic)
+# Each function and object in a section of its own, so that a link can leave out whatever the
+# program never reaches: this tree's programs do, and so can the installed archives' users.
+target_compile_options(quarn_build_options INTERFACE -ffunction-sections -fdata-sections)
+if(APPLE)
+  target_link_options(quarn_build_options INTERFACE LINKER:-dead_strip)
+else()
+  target_link_options(quarn_build_options INTERFACE LINKER:--gc-sections)
+endif()
 if(QUARN_WERROR)
   target_compile_options(quarn_build_options INTERFACE -Werror)
 endif()

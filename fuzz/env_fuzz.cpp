@@ -2,8 +2,10 @@
 // piece the program name, the others the entries. Checks what the reader promises: every kept
 // variable's name converts to the prefix, "-" and its option name, and every variable yields at
 // least one text, exactly one for an option that takes one value. The whole input as one value must
-// split identically after re-escaping, and case conversion must be idempotent.
+// split identically after re-escaping, and case conversion must be idempotent. The entries read in
+// place as C strings give the same record, and so does converting every name in full.
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,12 +31,29 @@ std::string joinEscaped(const std::vector<std::string>& texts) {
   return value;
 }
 
+// Option names to variable names as the reader keeps them, from the kebab-case form of every
+// entry's name.
+std::map<std::string, std::string, std::less<>> convertingEveryName(
+    std::string_view appName, std::span<const std::string> entries) {
+  std::string prefix = kebabCase(appName) + "-";
+  std::map<std::string, std::string, std::less<>> names;
+  for (std::string_view entry : entries) {
+    auto equals = entry.find('=');
+    if (equals == std::string_view::npos) continue;
+    auto converted = kebabCase(entry.substr(0, equals));
+    if (converted.size() > prefix.size() && converted.starts_with(prefix)) {
+      names.insert_or_assign(converted.substr(prefix.size()), std::string(entry.substr(0, equals)));
+    }
+  }
+  return names;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto pieces = splitAtNul(data, size);
   const std::string& appName = pieces.front();
-  auto entries = std::span(pieces).subspan(1);
+  auto entries = std::span<const std::string>(pieces).subspan(1);
   // Every option a list, so that every value goes through the splitter; a single-value option
   // keeps its value whole.
   std::vector<Field> fields;
@@ -43,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fields.push_back({.name = option, .acceptsMultiple = true});
   }
   auto env = readEnv(appName, entries, fields);
+  // The process's own environment, read in place as C strings, and the conversion of every
+  // name, with nothing passed over early, agree with the reader.
+  std::vector<const char*> cStrings;
+  for (const auto& entry : entries) cStrings.push_back(entry.c_str());
+  if (readEnv(appName, EnvEntries(cStrings.data(), cStrings.size()), fields) != env) std::abort();
+  if (convertingEveryName(appName, entries) != env.originalNames) std::abort();
 
   auto prefix = kebabCase(appName);
   if (kebabCase(prefix) != prefix) std::abort();

@@ -142,7 +142,7 @@ class Run {
     finish();
   }
 
-  void run(const Cmd& tree, const std::vector<std::string>& env, std::vector<std::string> args) {
+  void run(const Cmd& tree, EnvEntries env, std::vector<std::string> args) {
     // The program path goes; the arguments themselves are moved on, never copied.
     if (!args.empty()) args.erase(args.begin());
     Selection s = selectCommand(tree, std::move(args));
@@ -290,8 +290,8 @@ namespace {
 
 // A malformed tree is the program's fault, unless `refuse` says its user is to be told.
 void start(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)>& exit,
-           Cmd cmd, const Config& conf, const std::vector<std::string>& env,
-           std::vector<std::string> args, bool refuse) {
+           Cmd cmd, const Config& conf, EnvEntries env, std::vector<std::string> args,
+           bool refuse) {
   cmd = insertHelp(std::move(cmd));
   cmd.name = programName(args.empty() ? std::string() : args.front());
   Run run(in, out, err, exit, conf);
@@ -307,13 +307,13 @@ void start(std::istream& in, std::ostream& out, std::ostream& err, std::function
 }  // namespace
 
 void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
-           Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args) {
+           Cmd cmd, Config conf, EnvEntries env, std::vector<std::string> args) {
   start(in, out, err, exit, std::move(cmd), conf, env, std::move(args), false);
 }
 
 void driveFunction(std::istream& in, std::ostream& out, std::ostream& err,
                    std::function<void(int)> exit, reflect::Any impl, std::string usage,
-                   std::vector<std::string> env, std::vector<std::string> args) {
+                   EnvEntries env, std::vector<std::string> args) {
   start(in, out, err, exit, Cmd{.usage = std::move(usage), .impl = std::move(impl)}, Config{}, env,
         std::move(args), true);
 }

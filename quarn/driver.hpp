@@ -16,12 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "quarn/env.hpp"
 #include "quarn/quarn.hpp"
 
 namespace quarn::detail {
 
+// `env` is read in place while the call lasts; nothing of it is kept after.
 void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
-           Cmd cmd, Config conf, std::vector<std::string> env, std::vector<std::string> args);
+           Cmd cmd, Config conf, EnvEntries env, std::vector<std::string> args);
 
 // A program made of the one function `impl`, shown as `usage`, without configuration sources.
 // An implementation the framework cannot take is its user's failure, not a programming error:
@@ -29,7 +31,7 @@ void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function
 // fails; REASON names the parameter at fault, its type and why.
 void driveFunction(std::istream& in, std::ostream& out, std::ostream& err,
                    std::function<void(int)> exit, reflect::Any impl, std::string usage,
-                   std::vector<std::string> env, std::vector<std::string> args);
+                   EnvEntries env, std::vector<std::string> args);
 
 // The command selected by the leading arguments, its path of names (root first) and the
 // arguments left for the command-line reader.

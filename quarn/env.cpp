@@ -1,6 +1,7 @@
 #include "quarn/env.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "quarn/casing.hpp"
 
@@ -8,17 +9,45 @@ namespace quarn::detail {
 
 namespace {
 
-// Whether the kebab-case form of `name` may begin with `first`, decided from the first byte
-// alone where that is exact: an ASCII byte that is not white space becomes the first byte of the
-// result (lowered, or the delimiter for a separator). Most of a process environment is passed
-// over here without converting it.
-bool mayStartWith(std::string_view name, char first) {
-  if (name.empty()) return true;
-  unsigned char c = static_cast<unsigned char>(name.front());
-  if (c >= 0x80 || c == ' ' || (c >= '\t' && c <= '\r')) return true;
-  if (c == '_' || c == '.' || c == '-') return first == '-';
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  return c == static_cast<unsigned char>(first);
+// Each byte's part in a name, looked up once per byte: its letter or digit as the kebab-case
+// conversion writes it (letters lowered), or one of the marks below.
+enum : unsigned char { kSkipped = 0, kUndecided = 1, kNameEnds = 2 };
+constexpr auto kByteRoles = [] {
+  std::array<unsigned char, 256> roles{};
+  for (int c = 0; c < 256; ++c) {
+    if (c == '_' || c == '-' || c == '.' || c == ' ') {
+      roles[c] = kSkipped;
+    } else if (c == '=') {
+      roles[c] = kNameEnds;
+    } else if (c >= 'A' && c <= 'Z') {
+      roles[c] = static_cast<unsigned char>(c - 'A' + 'a');
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      roles[c] = static_cast<unsigned char>(c);
+    } else {
+      roles[c] = kUndecided;
+    }
+  }
+  return roles;
+}();
+
+// Whether the entry at `p` may name a variable of the program whose prefix, without its
+// delimiters, is `core`; false only when it certainly does not. The kebab-case form keeps every
+// ASCII letter (lowered) and digit in order, turns each separator into "-" and adds only "-", so
+// the letters and digits of the name must begin with `core`. A mismatch there is certain; any
+// other byte (a NUL, white space that trimming could drop, non-ASCII text) leaves the answer to
+// the conversion itself. Most of a process environment is passed over here after a byte or two.
+bool mayBelong(const char* p, std::string_view core) {
+  for (std::size_t matched = 0; matched < core.size(); ++p) {
+    unsigned char role = kByteRoles[static_cast<unsigned char>(*p)];
+    if (role == static_cast<unsigned char>(core[matched])) {
+      ++matched;
+    } else if (role == kUndecided) {
+      return true;
+    } else if (role != kSkipped) {
+      return false;  // another letter or digit, or the name ends before the prefix does
+    }
+  }
+  return true;
 }
 
 bool acceptsMultiple(std::span<const Field> fields, std::string_view option) {
@@ -28,15 +57,23 @@ bool acceptsMultiple(std::span<const Field> fields, std::string_view option) {
 
 }  // namespace
 
-Env readEnv(std::string_view appName, std::span<const std::string> input,
-            std::span<const Field> fields) {
+Env readEnv(std::string_view appName, EnvEntries input, std::span<const Field> fields) {
   Env env;
   auto prefix = kebabCase(appName);
-  for (std::string_view entry : input) {
+  // The prefix's letters and digits, up to any other byte: what every name of the program's
+  // variables begins with, once its separators are left out and its letters lowered.
+  std::string core;
+  for (char c : prefix) {
+    if (c == '-') continue;
+    if (kByteRoles[static_cast<unsigned char>(c)] != static_cast<unsigned char>(c)) break;
+    core += c;
+  }
+  for (std::size_t i = 0, n = input.size(); i < n; ++i) {
+    if (!mayBelong(input.c_str(i), core)) continue;
+    std::string_view entry = input[i];
     auto equals = entry.find('=');
     if (equals == std::string_view::npos) continue;
     auto name = entry.substr(0, equals);
-    if (!mayStartWith(name, prefix.empty() ? '-' : prefix.front())) continue;
     auto converted = kebabCase(name);
     if (converted.size() <= prefix.size() + 1 || !converted.starts_with(prefix) ||
         converted[prefix.size()] != '-') {

@@ -8,6 +8,7 @@
 namespace {
 
 using quarn::detail::Env;
+using quarn::detail::EnvEntries;
 using quarn::detail::readEnv;
 using quarn::detail::splitEnvValue;
 using Strings = std::vector<std::string>;
@@ -76,11 +77,33 @@ TEST(Env, ReadEnv) {
       {"", {"_X=1", "-y=2", "Z=3"}, {{{"x", {"1"}}, {"y", {"2"}}}, {{"x", "_X"}, {"y", "-y"}}}},
       // The name is trimmed of white space before it is converted.
       {"my-tool", {" MY_TOOL_FOO =v"}, {{{"foo", {"v"}}}, {{"foo", " MY_TOOL_FOO "}}}},
+      {"my-tool", {"\tMY_TOOL_FOO=v", "\u2003my_tool_bar\u3000=w"},
+       {{{"foo", {"v"}}, {"bar", {"w"}}}, {{"foo", "\tMY_TOOL_FOO"}, {"bar", "\u2003my_tool_bar\u3000"}}}},
+      // Names whose letters begin as the prefix's do and still name no variable of it, next to
+      // casings and separators that do.
+      {"my-tool",
+       {"MYTOOL_A=1", "MY_TOO=2", "MY_TOOLB=3", "M=4", "=5", "", "MY_TOOL.B=6", "my-Tool-c=7",
+        "myTool_d=8", "_MY__TOOL_E=9", "MY_TOOL_\u00e9=10", "MY_TOOL_F\u00e9=11"},
+       {{{"b", {"6"}}, {"c", {"7"}}, {"d", {"8"}}, {"\u00e9", {"10"}}, {"f\u00e9", {"11"}}},
+        {{"b", "MY_TOOL.B"},
+         {"c", "my-Tool-c"},
+         {"d", "myTool_d"},
+         {"\u00e9", "MY_TOOL_\u00e9"},
+         {"f\u00e9", "MY_TOOL_F\u00e9"}}}},
+      // A prefix of digits and non-ASCII bytes, which are kept as they are.
+      {"\u00e9t\u00e92",
+       {"\u00c9T\u00c92_X=1", "\u00e9t\u00e9_2_y=2", "\u00e9t\u00e92_z=3", "\u00e9T\u00e92_w=4"},
+       {{{"z", {"3"}}, {"w", {"4"}}}, {{"z", "\u00e9t\u00e92_z"}, {"w", "\u00e9T\u00e92_w"}}}},
   };
   for (const auto& c : cases) {
     auto env = readEnv(c.appName, c.input, fields);
     EXPECT_EQ(env.values, c.expected.values) << testing::PrintToString(c.input);
     EXPECT_EQ(env.originalNames, c.expected.originalNames) << testing::PrintToString(c.input);
+    // The process's own environment is read in place, as C strings.
+    std::vector<const char*> cStrings;
+    for (const auto& entry : c.input) cStrings.push_back(entry.c_str());
+    auto inPlace = readEnv(c.appName, EnvEntries(cStrings.data(), cStrings.size()), fields);
+    EXPECT_EQ(inPlace, env) << testing::PrintToString(c.input);
   }
 }
 

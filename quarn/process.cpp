@@ -38,12 +38,13 @@ std::vector<std::string> processArgs() {
 }
 
 void execProcess(Cmd tree, Config conf, std::vector<std::string> args) {
+  // Read where the C library keeps it: the reader passes most variables over by their first
+  // byte, so copying them all would cost more than reading them.
   std::size_t count = 0;
   while (environ && environ[count]) ++count;
-  std::vector<std::string> env(environ, environ + count);
   drive(
       std::cin, std::cout, std::cerr, [](int status) { std::exit(status); }, std::move(tree),
-      std::move(conf), std::move(env), std::move(args));
+      std::move(conf), EnvEntries(environ, count), std::move(args));
 }
 
 }  // namespace detail

@@ -99,7 +99,7 @@ char* quarn_exec(const quarn_cmd* tree, const quarn_config* conf, const char* co
             flushStreams();
             std::exit(status);
           },
-          tree->cmd, configOf(conf), texts(env, nenv), texts(args, nargs));
+          tree->cmd, configOf(conf), quarn::detail::EnvEntries(env, nenv), texts(args, nargs));
     } catch (const quarn::ProgrammingError& e) {
       return message(errors::New(e.what()));
     }
@@ -117,7 +117,8 @@ void quarn_exec_function(const quarn_value* impl, quarn_string usage, const char
           flushStreams();
           std::exit(status);
         },
-        reflect::Any::fromValue(valueOf(impl)), text(usage), texts(env, nenv), texts(args, nargs));
+        reflect::Any::fromValue(valueOf(impl)), text(usage), quarn::detail::EnvEntries(env, nenv),
+        texts(args, nargs));
     flushStreams();
   });
 }
