@@ -141,6 +141,23 @@ func main() {
 }
 )";
 
+// A program with a version.
+const char* const enums = R"(package main
+
+import "FRAMEWORK"
+
+type Options struct {
+	Level int8
+}
+
+func Pick(o Options) int8 { return o.Level }
+
+func main() {
+	quarn.Exec(quarn.Command("", nil, quarn.Command("pick", Pick)), quarn.Etc(),
+		quarn.Version("1.2.0"))
+}
+)";
+
 // Functions of every kind of parameter and result, for a program that runs them as the runner's
 // generated main does.
 const char* const kinds = R"(package kinds
@@ -371,6 +388,7 @@ class RealGoTest : public ::testing::Test {
     writeFile(app() / "cmd" / "documented" / "main.go",
               replaceAll(documented, "FRAMEWORK", framework));
     writeFile(app() / "cmd" / "hello" / "main.go", replaceAll(hello, "FRAMEWORK", framework));
+    writeFile(app() / "cmd" / "enums" / "main.go", replaceAll(enums, "FRAMEWORK", framework));
     writeFile(app() / "kinds" / "kinds.go", kinds);
     writeFile(app() / "cmd" / "kinds" / "main.go", replaceAll(kindsMain, "FRAMEWORK", framework));
     writeFile(app() / "cmd" / "broken" / "main.go",
@@ -604,6 +622,28 @@ TEST_F(RealGoTest, RegistryFileDocumentsTheMainPackageItSits) {
       run("env", {"-C", app().string(), "go", "run", "./cmd/hello", "--loud", "ann"}, env_);
   EXPECT_FALSE(greeted.error) << greeted.err;
   EXPECT_EQ(greeted.out, "hello ann!\n");
+}
+
+TEST_F(RealGoTest, Version) {
+  const std::string program = (tmp.path() / "bin" / "enums").string();
+  auto built =
+      run("env", {"-C", app().string(), "go", "build", "-o", program, "./cmd/enums"}, env_);
+  ASSERT_FALSE(built.error) << built.err;
+
+  struct Case {
+    Texts args;
+    std::string out, err;
+    bool fails;
+  } cases[] = {
+      {{"--version"}, "enums 1.2.0\n", "", false},
+      {{"pick", "--level", "2"}, "2\n", "", false},
+  };
+  for (const auto& c : cases) {
+    auto r = run(program, c.args, env_);
+    EXPECT_EQ(static_cast<bool>(r.error), c.fails) << c.args[0] << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+  }
 }
 
 TEST_F(RealGoTest, DocumentCommandsRunTheProgramAsGenerator) {

@@ -147,6 +147,26 @@ TEST(Bridge, RunsAFunctionAndPrintsItsResult) {
   quarn_cmd_free(cmd);
 }
 
+TEST(Bridge, ADeclaredVersionIsPrintedAmongTheSources) {
+  const quarn_type* fn =
+      GoTypes::func({go().string, go().string}, {go().strings}, "func(string, string) []string");
+  quarn_cmd* cmd = command("split", fn, 1, split, "strings.Split");
+  quarn_config* etc = quarn_config_etc();
+  quarn_config* version = quarn_config_version(str("1.2.0"));
+  quarn_config* inner[] = {etc, version};
+  quarn_config* merged = quarn_config_merge(inner, 2);
+  quarn_config* optional = quarn_config_optional(merged);
+  Outcome r = exec(cmd, {"split", "--version"}, optional);
+  EXPECT_EQ(r.programmingError, nullptr);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "split 1.2.0\n");
+  // Without one, --version is an option like any other, which this function does not have.
+  const char* args[] = {"split", "--version"};
+  EXPECT_EXIT(quarn_exec(cmd, etc, args, 2, nullptr, 0), testing::ExitedWithCode(1), "--version");
+  for (quarn_config* c : {etc, version, merged, optional}) quarn_config_free(c);
+  quarn_cmd_free(cmd);
+}
+
 TEST(Bridge, OptionsTextFormsAndDocumentation) {
   GoTypes& g = go();
   quarn_type* name = declare(QUARN_KIND_STRING, "Name", "main", "main.Name");

@@ -264,6 +264,9 @@ quarn_config* quarn_config_from_option(void);
 quarn_config* quarn_config_optional(const quarn_config* conf);
 /* Copies of `members`, a later one overriding an earlier one; count 0 is no source. */
 quarn_config* quarn_config_merge(const quarn_config* const* members, size_t count);
+/* The program's version, standing beside the sources as quarn::Version: `--version` prints it
+ * after the root's name, and the man page carries it. No source of values. */
+quarn_config* quarn_config_version(quarn_string version);
 void quarn_config_free(quarn_config* conf);
 
 /* ---- Running --------------------------------------------------------------------------------
