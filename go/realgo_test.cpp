@@ -141,16 +141,24 @@ func main() {
 }
 )";
 
-// A program with a version.
+// A program with a version and an enumeration its registry names.
 const char* const enums = R"(package main
 
 import "FRAMEWORK"
 
+type Level int8
+
+const (
+	Low Level = iota
+	Normal
+	VeryHigh
+)
+
 type Options struct {
-	Level int8
+	Level Level
 }
 
-func Pick(o Options) int8 { return o.Level }
+func Pick(o Options) Level { return o.Level }
 
 func main() {
 	quarn.Exec(quarn.Command("", nil, quarn.Command("pick", Pick)), quarn.Etc(),
@@ -624,7 +632,14 @@ TEST_F(RealGoTest, RegistryFileDocumentsTheMainPackageItSits) {
   EXPECT_EQ(greeted.out, "hello ann!\n");
 }
 
-TEST_F(RealGoTest, Version) {
+TEST_F(RealGoTest, VersionAndEnumerations) {
+  auto written = tool(app(), {"lorekeep", "main", "fixture.test/app/cmd/enums"});
+  ASSERT_FALSE(written.error) << written.err;
+  EXPECT_NE(written.out.find("lorekeep.Register(\"main.Level:enumerators\", "
+                             "\"Low=0\\nNormal=1\\nVeryHigh=2\\n\")"),
+            std::string::npos)
+      << written.out;
+  writeFile(app() / "cmd" / "enums" / "registry.go", written.out);
   const std::string program = (tmp.path() / "bin" / "enums").string();
   auto built =
       run("env", {"-C", app().string(), "go", "build", "-o", program, "./cmd/enums"}, env_);
@@ -636,7 +651,9 @@ TEST_F(RealGoTest, Version) {
     bool fails;
   } cases[] = {
       {{"--version"}, "enums 1.2.0\n", "", false},
-      {{"pick", "--level", "2"}, "2\n", "", false},
+      {{"pick", "--level", "very_high"}, "VeryHigh\n", "", false},
+      {{"pick", "--level", "NORMAL"}, "Normal\n", "", false},
+      {{"pick"}, "Low\n", "", false},
   };
   for (const auto& c : cases) {
     auto r = run(program, c.args, env_);
@@ -644,6 +661,13 @@ TEST_F(RealGoTest, Version) {
     EXPECT_EQ(r.out, c.out) << c.args[0];
     EXPECT_EQ(r.err, c.err) << c.args[0];
   }
+  // A number is no name, and the help lists the names.
+  auto number = run(program, {"pick", "--level", "2"}, env_);
+  EXPECT_TRUE(number.error);
+  EXPECT_NE(number.err.find("expected one of: low, normal, very-high"), std::string::npos)
+      << number.err;
+  auto help = run(program, {"pick", "help"}, env_);
+  EXPECT_NE(help.out.find("low, normal, very-high"), std::string::npos) << help.out;
 }
 
 TEST_F(RealGoTest, DocumentCommandsRunTheProgramAsGenerator) {
