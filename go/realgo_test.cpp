@@ -141,7 +141,8 @@ func main() {
 }
 )";
 
-// A program with a version and an enumeration its registry names.
+// A program with a version, an enumeration its registry names, and errors whose Error method
+// cannot give a message.
 const char* const enums = R"(package main
 
 import "FRAMEWORK"
@@ -160,9 +161,22 @@ type Options struct {
 
 func Pick(o Options) Level { return o.Level }
 
+type pointerError struct{ message string }
+
+func (e *pointerError) Error() string { return e.message }
+
+func TypedNil() error { return (*pointerError)(nil) }
+
+type panicking struct{}
+
+func (panicking) Error() string { panic("boom") }
+
+func Panicking() (int, error) { return 0, panicking{} }
+
 func main() {
-	quarn.Exec(quarn.Command("", nil, quarn.Command("pick", Pick)), quarn.Etc(),
-		quarn.Version("1.2.0"))
+	quarn.Exec(quarn.Command("", nil, quarn.Command("pick", Pick),
+		quarn.Command("typed-nil", TypedNil), quarn.Command("panicking", Panicking)),
+		quarn.Etc(), quarn.Version("1.2.0"))
 }
 )";
 
@@ -632,7 +646,7 @@ TEST_F(RealGoTest, RegistryFileDocumentsTheMainPackageItSits) {
   EXPECT_EQ(greeted.out, "hello ann!\n");
 }
 
-TEST_F(RealGoTest, VersionAndEnumerations) {
+TEST_F(RealGoTest, VersionEnumerationsAndErrorsWithoutMessage) {
   auto written = tool(app(), {"lorekeep", "main", "fixture.test/app/cmd/enums"});
   ASSERT_FALSE(written.error) << written.err;
   EXPECT_NE(written.out.find("lorekeep.Register(\"main.Level:enumerators\", "
@@ -654,6 +668,9 @@ TEST_F(RealGoTest, VersionAndEnumerations) {
       {{"pick", "--level", "very_high"}, "VeryHigh\n", "", false},
       {{"pick", "--level", "NORMAL"}, "Normal\n", "", false},
       {{"pick"}, "Low\n", "", false},
+      // Shown as Go prints such errors, with the failure's status, not a crash.
+      {{"typed-nil"}, "", "<nil>\n", true},
+      {{"panicking"}, "", "%!v(PANIC=Error method: boom)\n", true},
   };
   for (const auto& c : cases) {
     auto r = run(program, c.args, env_);

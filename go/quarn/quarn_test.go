@@ -105,3 +105,34 @@ func TestADeclaredVersionIsFoundAtAnyDepth(t *testing.T) {
 		}
 	}
 }
+
+type panickingError struct{}
+
+func (panickingError) Error() string { panic("boom") }
+
+type pointerError struct{ message string }
+
+func (e *pointerError) Error() string { return e.message }
+
+type nilSafeError struct{}
+
+func (*nilSafeError) Error() string { return "nil-safe" }
+
+// An error's message is taken as Go's printing takes it: a panic in Error is shown, and a typed
+// nil whose method needs its receiver is "<nil>", never a crash.
+func TestErrorTextsOfPanickingAndNilErrors(t *testing.T) {
+	cases := []struct {
+		err  error
+		want string
+	}{
+		{&pointerError{"plain"}, "plain"},
+		{panickingError{}, "%!v(PANIC=Error method: boom)"},
+		{(*pointerError)(nil), "<nil>"},
+		{(*nilSafeError)(nil), "nil-safe"},
+	}
+	for _, c := range cases {
+		if got := errorText(reflect.ValueOf(&c.err).Elem()); got != c.want {
+			t.Errorf("errorText(%T) = %q, want %q", c.err, got, c.want)
+		}
+	}
+}
