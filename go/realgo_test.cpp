@@ -144,6 +144,45 @@ func main() {
 }
 )";
 
+// A program with a version, an enumeration its registry names, and errors whose Error method
+// cannot give a message.
+const char* const enums = R"(package main
+
+import "FRAMEWORK"
+
+type Level int8
+
+const (
+	Low Level = iota
+	Normal
+	VeryHigh
+)
+
+type Options struct {
+	Level Level
+}
+
+func Pick(o Options) Level { return o.Level }
+
+type pointerError struct{ message string }
+
+func (e *pointerError) Error() string { return e.message }
+
+func TypedNil() error { return (*pointerError)(nil) }
+
+type panicking struct{}
+
+func (panicking) Error() string { panic("boom") }
+
+func Panicking() (int, error) { return 0, panicking{} }
+
+func main() {
+	quarn.Exec(quarn.Command("", nil, quarn.Command("pick", Pick),
+		quarn.Command("typed-nil", TypedNil), quarn.Command("panicking", Panicking)),
+		quarn.Etc(), quarn.Version("1.2.0"))
+}
+)";
+
 // Functions of every kind of parameter and result, for a program that runs them as the runner's
 // generated main does.
 const char* const kinds = R"(package kinds
@@ -389,6 +428,7 @@ class RealGoTest : public ::testing::Test {
     writeFile(app() / "cmd" / "documented" / "main.go",
               replaceAll(documented, "FRAMEWORK", framework));
     writeFile(app() / "cmd" / "hello" / "main.go", replaceAll(hello, "FRAMEWORK", framework));
+    writeFile(app() / "cmd" / "enums" / "main.go", replaceAll(enums, "FRAMEWORK", framework));
     writeFile(app() / "kinds" / "kinds.go", kinds);
     writeFile(app() / "cmd" / "kinds" / "main.go", replaceAll(kindsMain, "FRAMEWORK", framework));
     writeFile(app() / "cmd" / "broken" / "main.go",
@@ -653,6 +693,47 @@ TEST_F(RealGoTest, RegistryFileDocumentsTheMainPackageItSits) {
       run("env", {"-C", app().string(), "go", "run", "./cmd/hello", "--loud", "ann"}, env_);
   EXPECT_FALSE(greeted.error) << greeted.err;
   EXPECT_EQ(greeted.out, "hello ann!\n");
+}
+
+TEST_F(RealGoTest, VersionEnumerationsAndErrorsWithoutMessage) {
+  auto written = tool(app(), {"lorekeep", "main", "fixture.test/app/cmd/enums"});
+  ASSERT_FALSE(written.error) << written.err;
+  EXPECT_NE(written.out.find("lorekeep.Register(\"main.Level:enumerators\", "
+                             "\"Low=0\\nNormal=1\\nVeryHigh=2\\n\")"),
+            std::string::npos)
+      << written.out;
+  writeFile(app() / "cmd" / "enums" / "registry.go", written.out);
+  const std::string program = (tmp.path() / "bin" / "enums").string();
+  auto built =
+      run("env", {"-C", app().string(), "go", "build", "-o", program, "./cmd/enums"}, env_);
+  ASSERT_FALSE(built.error) << built.err;
+
+  struct Case {
+    Texts args;
+    std::string out, err;
+    bool fails;
+  } cases[] = {
+      {{"--version"}, "enums 1.2.0\n", "", false},
+      {{"pick", "--level", "very_high"}, "VeryHigh\n", "", false},
+      {{"pick", "--level", "NORMAL"}, "Normal\n", "", false},
+      {{"pick"}, "Low\n", "", false},
+      // Shown as Go prints such errors, with the failure's status, not a crash.
+      {{"typed-nil"}, "", "<nil>\n", true},
+      {{"panicking"}, "", "%!v(PANIC=Error method: boom)\n", true},
+  };
+  for (const auto& c : cases) {
+    auto r = run(program, c.args, env_);
+    EXPECT_EQ(static_cast<bool>(r.error), c.fails) << c.args[0] << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+  }
+  // A number is no name, and the help lists the names.
+  auto number = run(program, {"pick", "--level", "2"}, env_);
+  EXPECT_TRUE(number.error);
+  EXPECT_NE(number.err.find("expected one of: low, normal, very-high"), std::string::npos)
+      << number.err;
+  auto help = run(program, {"pick", "help"}, env_);
+  EXPECT_NE(help.out.find("low, normal, very-high"), std::string::npos) << help.out;
 }
 
 TEST_F(RealGoTest, DocumentCommandsRunTheProgramAsGenerator) {

@@ -42,10 +42,15 @@ bool isOption(std::string_view arg) {
          });
 }
 
+// A negative number is a value in every form that values take (-inf as much as -16), though
+// some read like short option sets.
+bool isNumber(std::string_view arg) { return canScanInt(arg, 8) || canScanFloat(arg, 8); }
+
 bool isShortOptionSet(std::string_view arg) {
   if (!arg.starts_with('-')) return false;
   auto set = arg.substr(1);
-  return startsWithLowerLetter(set) && charactersBeforeEqualsAre(set, utf8::isLowerLetter);
+  return startsWithLowerLetter(set) && charactersBeforeEqualsAre(set, utf8::isLowerLetter) &&
+         !isNumber(arg);
 }
 
 bool canBeValue(std::string_view arg) {

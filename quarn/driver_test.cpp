@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace app {
@@ -56,6 +57,14 @@ struct Loop {
   std::vector<Loop> Next;
 };
 BOOST_DESCRIBE_STRUCT(Loop, (), (Next))
+
+struct Numbers {
+  double Ratio = 0;
+  int N = 0;
+};
+BOOST_DESCRIBE_STRUCT(Numbers, (), (Ratio, N))
+
+std::tuple<double, int, double> numbers(Numbers o, double x) { return {o.Ratio, o.N, x}; }
 
 void mapped(std::map<std::string, int>) {}
 void looped(std::string, Loop) {}
@@ -433,6 +442,27 @@ TEST(Driver, VersionOfTheRoot) {
   ASSERT_FALSE(showHelp(help, tree, {"prog"}, version));
   EXPECT_NE(help.str().find("\n\nprog --version\nprog <subcommand>"), std::string::npos)
       << help.str();
+}
+
+TEST(Driver, NegativeNumbersAreValues) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{"prog", "--ratio", "-inf", "-infinity"}, "-Inf\n0\n-Inf\n", ""},
+      {{"prog", "--n", "-16", "--ratio=-1", "-0x1p-2"}, "-1\n-16\n-0.25\n", ""},
+      {{"prog", "--n", "0x-10", "-1_000.5"}, "0\n-16\n-1000.5\n", ""},
+      // The sign of a hexadecimal integer stands after its prefix.
+      {{"prog", "--n", "-0x10", "1"},
+       "",
+       "option cannot be applied, type mismatch: --n, expected an integer from -2147483648 to "
+       "2147483647\nShow help:\nprog help\n"},
+  };
+  for (const auto& c : cases) {
+    auto o = run(Command("x", app::numbers), c.args);
+    EXPECT_EQ(o.out, c.out) << c.args[1];
+    EXPECT_EQ(o.err, c.err) << c.args[1];
+  }
 }
 
 TEST(Driver, ShowsHelpOfTheSelectedCommand) {

@@ -63,6 +63,20 @@ std::string addressText(std::uintptr_t address) {
   return std::string(text.data(), end);
 }
 
+// The name an enumeration has for the value, as the value printer shows it; null for a value
+// without one.
+const reflect::Enumerator* enumeratorOf(const Value& v) {
+  const bool isSigned = reflect::isSignedInteger(v.kind());
+  if (v.type()->enumerators.empty() || (!isSigned && !reflect::isUnsignedInteger(v.kind()))) {
+    return nullptr;
+  }
+  const std::int64_t value = isSigned ? v.getInt() : static_cast<std::int64_t>(v.getUint());
+  for (const reflect::Enumerator& e : v.type()->enumerators) {
+    if (e.value == value) return &e;
+  }
+  return nullptr;
+}
+
 // The default text form of a scalar, or of a pointer to one (its address).
 std::string scalarText(const Value& v) {
   switch (v.kind()) {
@@ -79,6 +93,7 @@ std::string scalarText(const Value& v) {
     case Kind::UnsafePointer:
       return addressText(reinterpret_cast<std::uintptr_t>(v.as<void*>()));
     default:
+      if (const reflect::Enumerator* e = enumeratorOf(v)) return e->name;
       return reflect::isSignedInteger(v.kind()) ? std::to_string(v.getInt())
                                                 : std::to_string(v.getUint());
   }

@@ -30,6 +30,9 @@ BOOST_DESCRIBE_STRUCT(Version, (), (major))
 
 enum class Level : std::int8_t { Low, High };
 
+enum class Priority : std::uint8_t { Low, Normal, VeryHigh = 7 };
+BOOST_DESCRIBE_ENUM(Priority, Low, Normal, VeryHigh)
+
 }  // namespace outputs
 
 namespace {
@@ -76,6 +79,11 @@ TEST_F(Output, EachResultByWhatItIs) {
       {"uint64", {Value::of(~0UL)}, "18446744073709551615\n"},
       {"byte", {Value::of(static_cast<unsigned char>(7))}, "7\n"},
       {"named integer", {Value::of(Level::High)}, "1\n"},
+      {"enumeration", {Value::of(Priority::VeryHigh), Value::of(Priority::Low)}, "VeryHigh\nLow\n"},
+      {"enumeration value without a name", {Value::of(static_cast<Priority>(3))}, "3\n"},
+      {"enumeration in a list",
+       {Value::of(std::vector<Priority>{Priority::Normal})},
+       "[]Priority{Normal}\n"},
       {"bool", {Value::of(true)}, "true\n"},
       {"float", {Value::of(1e6)}, "1e+06\n"},
       {"float at its own precision", {Value::of(0.1f)}, "0.1\n"},

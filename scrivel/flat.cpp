@@ -339,7 +339,7 @@ bool Renderer::flatItems(Opts o, const Value& r, Measured* m) {
   node.text(1);
   const std::size_t n = r.len();
   const reflect::Type* elem = r.type()->elem;
-  if (elem->kind == Kind::Uint8) {
+  if (isByte(elem)) {
     const std::size_t len = leastItemsWidth(n, 2, 1);
     if (!flatRoom(len + 1)) return false;
     const auto* bytes = static_cast<const unsigned char*>(r.type()->data(r.type(), r.address()));

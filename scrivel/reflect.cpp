@@ -126,7 +126,7 @@ Part Renderer::items(Opts o, const reflect::Value& r) {
   std::size_t n = r.len();
   std::size_t opened = layout_.openGroup();
   Part group;
-  if (r.type()->elem->kind == Kind::Uint8) {
+  if (isByte(r.type()->elem)) {
     const auto* bytes = static_cast<const unsigned char*>(r.type()->data(r.type(), r.address()));
     group = layout_.bytesGroup(bytes, n);
   } else {

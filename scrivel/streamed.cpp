@@ -69,7 +69,7 @@ bool Renderer::streamsItems(const Value& r) const {
   if (!r.valid() || depth_ >= kMaxDepth) return false;
   if (r.kind() == Kind::Map) return !r.isNil();
   if (r.kind() != Kind::Array && (r.kind() != Kind::List || r.isNil())) return false;
-  return r.type()->elem->kind != Kind::Uint8;
+  return !isByte(r.type()->elem);
 }
 
 Renderer::Streamed& Renderer::openItems(Opts o, const Value& r) {

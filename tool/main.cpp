@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
                       Command("markdown", reflect::named<&tools::Markdown>()),
                       Default(Command("exec", reflect::named<&tools::Exec>())));
   // The argument list comes from main, not from the platform: /proc need not be mounted.
-  Exec(argc, argv, std::move(tree), Etc(), UserConfig());
+  Exec(argc, argv, std::move(tree), Etc(), UserConfig(), Version(QUARN_VERSION));
 }

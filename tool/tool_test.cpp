@@ -92,6 +92,18 @@ TEST_F(ToolTest, HelpShowsTheBuiltInParameterNames) {
   EXPECT_TRUE(go.calls().empty());
 }
 
+TEST_F(ToolTest, VersionIsTheProjects) {
+  auto run = tool({"--version"});
+  EXPECT_FALSE(run.error) << run.error.message() << run.err;
+  EXPECT_EQ(run.out, "quarn " QUARN_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+  // Only as the first word: after a command it is that command's, exec's an unknown option.
+  auto late = tool({"exec", "--version"});
+  EXPECT_TRUE(late.error);
+  EXPECT_NE(late.err.find("--version"), std::string::npos) << late.err;
+  EXPECT_TRUE(go.calls().empty());
+}
+
 TEST_F(ToolTest, ExecIsTheDefaultAndPassesArgumentsOn) {
   const auto root = home() / ".quarn";
   const std::string f = "some.host/lib/mathx.Sum";

@@ -147,6 +147,75 @@ TEST(Bridge, RunsAFunctionAndPrintsItsResult) {
   quarn_cmd_free(cmd);
 }
 
+TEST(Bridge, ADeclaredVersionIsPrintedAmongTheSources) {
+  const quarn_type* fn =
+      GoTypes::func({go().string, go().string}, {go().strings}, "func(string, string) []string");
+  quarn_cmd* cmd = command("split", fn, 1, split, "strings.Split");
+  quarn_config* etc = quarn_config_etc();
+  quarn_config* version = quarn_config_version(str("1.2.0"));
+  quarn_config* inner[] = {etc, version};
+  quarn_config* merged = quarn_config_merge(inner, 2);
+  quarn_config* optional = quarn_config_optional(merged);
+  Outcome r = exec(cmd, {"split", "--version"}, optional);
+  EXPECT_EQ(r.programmingError, nullptr);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "split 1.2.0\n");
+  // Without one, --version is an option like any other, which this function does not have.
+  const char* args[] = {"split", "--version"};
+  EXPECT_EXIT(quarn_exec(cmd, etc, args, 2, nullptr, 0), testing::ExitedWithCode(1), "--version");
+  for (quarn_config* c : {etc, version, merged, optional}) quarn_config_free(c);
+  quarn_cmd_free(cmd);
+}
+
+TEST(Bridge, EnumeratorsNameAnIntegerTypesValues) {
+  quarn_type* level = declare(QUARN_KIND_INT8, "Level", "main", "main.Level");
+  ok(quarn_type_define_scalar(level, 1));
+  ok(quarn_type_add_enumerator(level, str("Low"), 0));
+  ok(quarn_type_add_enumerator(level, str("Normal"), 1));
+  ok(quarn_type_add_enumerator(level, str("VeryHigh"), 2));
+  quarn_type* mask = declare(QUARN_KIND_UINT8, "Mask", "main", "main.Mask");
+  ok(quarn_type_define_scalar(mask, 1));
+  ok(quarn_type_add_enumerator(mask, str("All"), 255));
+  struct Refused {
+    quarn_type* type;
+    const char* name;
+    int64_t value;
+    const char* message;
+  } refused[] = {
+      {level, "VERY_HIGH", 3, "enumerator VERY_HIGH of main.Level: the same name as VeryHigh"},
+      {level, "__", 3, "enumerator __ of main.Level: a name without letters or digits"},
+      {level, "Huge", 128, "enumerator Huge of main.Level: value out of range"},
+      {level, "Tiny", -129, "enumerator Tiny of main.Level: value out of range"},
+      {mask, "More", 256, "enumerator More of main.Mask: value out of range"},
+      {mask, "Less", -1, "enumerator Less of main.Mask: value out of range"},
+      {go().string, "Text", 0, "enumerator of a type that is no defined integer type"},
+  };
+  for (const Refused& r : refused) {
+    char* err = quarn_type_add_enumerator(r.type, str(r.name), r.value);
+    ASSERT_NE(err, nullptr) << r.name;
+    EXPECT_STREQ(err, r.message);
+    quarn_free(err);
+  }
+
+  const quarn_type* fn = GoTypes::func({level}, {level}, "func(main.Level) main.Level");
+  quarn_cmd* cmd =
+      command("lvl", fn, 5, [level](quarn_value** args, size_t, quarn_value** results) {
+        results[0] = quarn_value_zero(level);
+        quarn_value_set_int(results[0], quarn_value_get_int(args[0]));
+      });
+  for (const char* name : {"very-high", "VERY_HIGH", "veryHigh"}) {
+    Outcome r = exec(cmd, {"lvl", name});
+    EXPECT_EQ(r.err, "") << name;
+    EXPECT_EQ(r.out, "VeryHigh\n") << name;
+  }
+  Outcome help = exec(cmd, {"lvl", "help"});
+  EXPECT_NE(help.out.find("low, normal, very-high"), std::string::npos) << help.out;
+  const char* number[] = {"lvl", "2"};
+  EXPECT_EXIT(quarn_exec(cmd, quarn_config_merge(nullptr, 0), number, 2, nullptr, 0),
+              testing::ExitedWithCode(1), "expected one of: low, normal, very-high");
+  quarn_cmd_free(cmd);
+}
+
 TEST(Bridge, OptionsTextFormsAndDocumentation) {
   GoTypes& g = go();
   quarn_type* name = declare(QUARN_KIND_STRING, "Name", "main", "main.Name");

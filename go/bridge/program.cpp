@@ -86,6 +86,9 @@ quarn_config* quarn_config_merge(const quarn_config* const* members, size_t coun
     return ownedConfig(quarn::MergeConfigList(std::move(list)));
   });
 }
+quarn_config* quarn_config_version(quarn_string version) {
+  return guarded([&] { return ownedConfig(quarn::Version(text(version))); });
+}
 void quarn_config_free(quarn_config* conf) { delete conf; }
 
 char* quarn_exec(const quarn_cmd* tree, const quarn_config* conf, const char* const* args,

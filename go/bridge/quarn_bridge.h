@@ -120,6 +120,13 @@ char* quarn_type_define_record(quarn_type* t);
  * why the text or the field cannot take a default. */
 char* quarn_type_set_field_default(quarn_type* t, size_t field, quarn_string text);
 
+/* A defined integer type's named value, after those added before: a type with enumerators
+ * takes their names (in any casing with the same kebab-case form) and no other text, its help
+ * lists them, and its values print as their names. For unsigned types `value` is the value's
+ * bits. Returns why the name or value cannot be one: a name without letters or digits, one of
+ * the same kebab-case form as an earlier one, a value out of the type's range. */
+char* quarn_type_add_enumerator(quarn_type* t, quarn_string name, int64_t value);
+
 /* Interfaces with methods: methods added one by one (`fn` a function type), then defined. The
  * empty interface and error are the well-known types below, not defined here. A value of an
  * interface type holds one value of any type, or nothing (nil). */
@@ -264,6 +271,9 @@ quarn_config* quarn_config_from_option(void);
 quarn_config* quarn_config_optional(const quarn_config* conf);
 /* Copies of `members`, a later one overriding an earlier one; count 0 is no source. */
 quarn_config* quarn_config_merge(const quarn_config* const* members, size_t count);
+/* The program's version, standing beside the sources as quarn::Version: `--version` prints it
+ * after the root's name, and the man page carries it. No source of values. */
+quarn_config* quarn_config_version(quarn_string version);
 void quarn_config_free(quarn_config* conf);
 
 /* ---- Running --------------------------------------------------------------------------------

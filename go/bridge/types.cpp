@@ -1,4 +1,5 @@
 // Run-time types through the C interface: declarations, definitions and the well-known types.
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 #include <map>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "go/bridge/handles.hpp"
+#include "quarn/casing.hpp"
 #include "quarn/fields.hpp"
 #include "quarn/scan/scan.hpp"
 #include "reflect/runtime.hpp"
@@ -158,6 +160,42 @@ char* quarn_type_set_field_default(quarn_type* record, size_t field, quarn_strin
     reflect::Value zero = reflect::Value::zero(t);
     zero.field(field).set(quarn::detail::pack(quarn::detail::scan(scalar, s), f.type));
     reflect::setZeroValue(t, zero);
+    return message({});
+  });
+}
+
+char* quarn_type_add_enumerator(quarn_type* type, quarn_string name, int64_t value) {
+  return guarded([&] {
+    reflect::Type* t = typeOf(type);
+    if (t == nullptr || !reflect::isDeclared(t) || t->construct == nullptr ||
+        !(reflect::isSignedInteger(t->kind) ||
+          (reflect::isUnsignedInteger(t->kind) && t->kind != reflect::Kind::Uintptr))) {
+      return message(errors::New("enumerator of a type that is no defined integer type"));
+    }
+    const std::string n = ::text(name);
+    const std::string what = "enumerator " + n + " of " + t->text + ": ";
+    const std::string form = quarn::detail::kebabCase(n);
+    const bool named = std::any_of(form.begin(), form.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+             static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (!named) return message(errors::New(what + "a name without letters or digits"));
+    for (const reflect::Enumerator& e : t->enumerators) {
+      // Names are taken by this form: two that share it could not be told apart.
+      if (quarn::detail::kebabCase(e.name) == form) {
+        return message(errors::New(what + "the same name as " + e.name));
+      }
+    }
+    const unsigned bits = 8 * static_cast<unsigned>(t->size);
+    bool fits = true;
+    if (bits < 64 && reflect::isSignedInteger(t->kind)) {
+      const std::int64_t half = std::int64_t{1} << (bits - 1);
+      fits = value >= -half && value < half;
+    } else if (bits < 64) {
+      fits = (static_cast<std::uint64_t>(value) >> bits) == 0;
+    }
+    if (!fits) return message(errors::New(what + "value out of range"));
+    t->enumerators.push_back({n, value});
     return message({});
   });
 }

@@ -93,7 +93,7 @@ func paramType(t reflect.Type, i int) reflect.Type {
 
 // quarnGoText writes the text form of a value of a type with an Error or String method. As in
 // Go's own printing, a method that panics on a nil receiver shows "<nil>", other panics are
-// shown in the text.
+// shown in the text; an error result's message is taken alike.
 //
 //export quarnGoText
 func quarnGoText(goType, original C.uintptr_t, value *C.quarn_value, sink *C.quarn_sink) {
@@ -111,11 +111,15 @@ func quarnGoText(goType, original C.uintptr_t, value *C.quarn_value, sink *C.qua
 func textOf(v reflect.Value) (s string) {
 	defer func() {
 		if p := recover(); p != nil {
-			if v.Kind() == reflect.Pointer && v.IsNil() {
+			held := v
+			for held.Kind() == reflect.Interface && !held.IsNil() {
+				held = held.Elem()
+			}
+			if held.Kind() == reflect.Pointer && held.IsNil() {
 				s = "<nil>"
 				return
 			}
-			s = fmt.Sprintf("%%!v(PANIC=%s method: %v)", textMethod(v), p)
+			s = fmt.Sprintf("%%!v(PANIC=%s method: %v)", textMethod(held), p)
 		}
 	}()
 	switch x := v.Interface().(type) {

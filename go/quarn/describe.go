@@ -7,6 +7,9 @@ import (
 	"fmt"
 	"io"
 	"reflect"
+	"strconv"
+	"strings"
+	"unicode"
 	"unsafe"
 )
 
@@ -104,6 +107,7 @@ func definedType(t reflect.Type) *C.quarn_type {
 	}
 	defined[t] = true
 	define(d, t)
+	addEnumerators(d, t)
 	if hasText(t) {
 		C.quarn_type_set_text(d, C.uintptr_t(len(textTypes)))
 		textTypes = append(textTypes, t)
@@ -136,6 +140,52 @@ func define(d *C.quarn_type, t reflect.Type) {
 	if failure != nil {
 		panic(bridgeFault(failure, t))
 	}
+}
+
+// addEnumerators names the values of a named integer type with the constants the
+// documentation registry knows for it: the generator registers them under the type's path and
+// ":enumerators", one "Name=value" line each. A line that is not one, or that the library
+// refuses, is left out; the registry is the program's data, never a reason to stop it.
+func addEnumerators(d *C.quarn_type, t reflect.Type) {
+	if t.Name() == "" || !isInteger(t.Kind()) {
+		return
+	}
+	entry := goString(C.quarn_lorekeep_lookup(text(t.PkgPath() + "." + t.Name() + ":enumerators")))
+	for _, line := range strings.Split(entry, "\n") {
+		name, number, ok := strings.Cut(line, "=")
+		if !ok || !isIdentifier(name) {
+			continue
+		}
+		var value int64
+		var err error
+		if t.Kind() >= reflect.Uint && t.Kind() <= reflect.Uint64 {
+			var u uint64
+			u, err = strconv.ParseUint(number, 10, 64)
+			value = int64(u) // the library takes an unsigned value's bits
+		} else {
+			value, err = strconv.ParseInt(number, 10, 64)
+		}
+		if err != nil {
+			continue
+		}
+		if failure := C.quarn_type_add_enumerator(d, text(name), C.int64_t(value)); failure != nil {
+			C.quarn_free(unsafe.Pointer(failure))
+		}
+	}
+}
+
+func isInteger(k reflect.Kind) bool {
+	return k >= reflect.Int && k <= reflect.Int64 || k >= reflect.Uint && k <= reflect.Uint64
+}
+
+// isIdentifier reports whether s is a Go identifier.
+func isIdentifier(s string) bool {
+	for i, r := range s {
+		if !unicode.IsLetter(r) && r != '_' && (i == 0 || !unicode.IsDigit(r)) {
+			return false
+		}
+	}
+	return s != ""
 }
 
 func defineRecord(d *C.quarn_type, t reflect.Type) *C.char {

@@ -15,7 +15,11 @@
 // call. Everything runs on the goroutine that calls Exec.
 package quarn
 
-import "os"
+import (
+	"os"
+	"runtime/debug"
+	"strings"
+)
 
 // Cmd is one command of a tree: plain data, copied freely.
 type Cmd struct {
@@ -69,6 +73,7 @@ const (
 	etcConfig
 	userConfig
 	optionConfig
+	versionConfig
 )
 
 // Config is a source of configuration files: plain data, copied freely.
@@ -76,6 +81,7 @@ type Config struct {
 	kind     configKind
 	merge    []Config
 	optional bool
+	version  string
 }
 
 // Etc is the optional system-wide file /etc/NAME/config of the command being run.
@@ -87,6 +93,14 @@ func UserConfig() Config { return Config{kind: userConfig, optional: true} }
 
 // ConfigFromOption is the files named by the config option on the command line.
 func ConfigFromOption() Config { return Config{kind: optionConfig} }
+
+// Version declares the program's version, given beside the sources:
+// Exec(tree, Etc(), Version("1.2.0")) makes "PROG --version" print "PROG 1.2.0", and the man
+// page carry it. It is no source of values. The first version found, depth first, counts. A
+// program that declares none takes its module's version from the build information, when the
+// binary was built from a module at a version ("go install example.com/prog@v1.2.0" gives
+// 1.2.0).
+func Version(v string) Config { return Config{kind: versionConfig, version: v} }
 
 // MergeConfig combines sources, a later one overriding an earlier one key by key.
 func MergeConfig(conf ...Config) Config {
@@ -113,7 +127,14 @@ func Exec(impl interface{}, conf ...Config) {
 	if !ok {
 		tree = Command("", impl)
 	}
-	run(tree, MergeConfig(conf...), os.Args)
+	source := MergeConfig(conf...)
+	if !declaresVersion(source) {
+		info, _ := debug.ReadBuildInfo()
+		if v := moduleVersion(info); v != "" {
+			source = MergeConfig(source, Version(v))
+		}
+	}
+	run(tree, source, os.Args)
 }
 
 // RunFunction runs fn as the program's only command, without configuration sources; help,
@@ -129,4 +150,34 @@ func Exec(impl interface{}, conf ...Config) {
 // Otherwise it behaves as Exec(fn).
 func RunFunction(usage string, fn interface{}) {
 	runFunction(usage, fn, os.Args)
+}
+
+func declaresVersion(c Config) bool {
+	if c.kind == versionConfig && c.version != "" {
+		return true
+	}
+	for _, m := range c.merge {
+		if declaresVersion(m) {
+			return true
+		}
+	}
+	return false
+}
+
+// moduleVersion is the main module's version in the build information, without the "v" of
+// Go's module versions (v1.2.0 is 1.2.0, as a program declaring Version("1.2.0") shows it); ""
+// when there is none, or when the binary was built from a module's own directory, which has
+// no version ("(devel)").
+func moduleVersion(info *debug.BuildInfo) string {
+	if info == nil {
+		return ""
+	}
+	v := info.Main.Version
+	if v == "" || v == "(devel)" {
+		return ""
+	}
+	if len(v) > 1 && v[0] == 'v' && v[1] >= '0' && v[1] <= '9' {
+		return strings.TrimPrefix(v, "v")
+	}
+	return v
 }

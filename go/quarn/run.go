@@ -173,6 +173,8 @@ func newConfig(c Config) *C.quarn_config {
 		conf = C.quarn_config_user()
 	case optionConfig:
 		conf = C.quarn_config_from_option()
+	case versionConfig:
+		conf = C.quarn_config_version(text(c.version))
 	default:
 		members := make([]*C.quarn_config, len(c.merge))
 		for i, m := range c.merge {

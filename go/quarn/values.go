@@ -182,12 +182,13 @@ func (c *toLibrary) storeInterface(place *C.quarn_value, v reflect.Value) {
 }
 
 // errorText is the message of a non-nil error, also of one read from an unexported field,
-// whose methods reflection does not call.
+// whose methods reflection does not call. An Error method that panics is shown as a String
+// method that panics is (textOf), so a typed nil whose method needs its receiver reads "<nil>".
 func errorText(v reflect.Value) string {
 	if !v.CanInterface() {
 		v = reflect.NewAt(v.Type(), unsafe.Pointer(v.UnsafeAddr())).Elem()
 	}
-	return v.Interface().(error).Error()
+	return textOf(v)
 }
 
 // implValue is the library's view of an implementation: a function value the library calls,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "lorekeep/generate/constants.hpp"
+
 namespace lorekeep::generate {
 namespace {
 
@@ -197,11 +199,22 @@ errors::Result<DocMap> takeDocs(const ParsedPackages& parsed,
       DocPackage view = docView(pkg, keyed);
       if (path == importPath) {
         merge(out, packageDocs(view));
+        for (auto& [type, names] : enumerations(pkg)) {
+          out[symbolPath(keyed, {type}) + std::string(kEnumeratorsSuffix)] = std::move(names);
+        }
         continue;
       }
       auto value = symbolDocs(view, path);
       if (!value) return errors::New("symbol not found: " + path);
-      out[keyed == importPath ? path : symbolPath(keyed, {symbol})] = std::move(*value);
+      const std::string key = keyed == importPath ? path : symbolPath(keyed, {symbol});
+      out[key] = std::move(*value);
+      // A type's path brings the names of its values along.
+      if (symbol.find('.') == std::string::npos) {
+        auto types = enumerations(pkg);
+        if (auto names = types.find(symbol); names != types.end()) {
+          out[key + std::string(kEnumeratorsSuffix)] = std::move(names->second);
+        }
+      }
     }
   }
   return out;

@@ -62,9 +62,14 @@ TEST(DocsTest, FindsSingleDeclarations) {
 TEST(DocsTest, TakesPackagesAndSymbols) {
   ParsedPackages parsed = parseFixture();
   auto docs = takeDocs(parsed, {"example.com/fixture/shapes", "example.com/fixture.Outer.Level1",
-                                "example.com/fixture/shapes.First", "example.com/unparsed.X"});
+                                "example.com/fixture/shapes.First", "example.com/unparsed.X",
+                                "example.com/fixture.Kind", "example.com/fixture.KindA"});
   ASSERT_TRUE(docs.ok()) << docs.error().message();
   EXPECT_EQ(*docs, (DocMap{
+                       // A type brings the names of its values; a constant only itself.
+                       {"example.com/fixture.Kind", "Kind is an enumeration.\n"},
+                       {"example.com/fixture.Kind:enumerators", "KindA=0\nKindB=1\n"},
+                       {"example.com/fixture.KindA", "Kinds of things, associated with Kind.\n"},
                        {"example.com/fixture.Outer.Level1", "Level1 is the first level.\n"},
                        {"example.com/fixture/shapes", "Package shapes covers grouped types.\n"},
                        {"example.com/fixture/shapes.Alone", "Group comment of a single type.\n"},

@@ -45,6 +45,7 @@ TEST_F(GenerateTest, WritesWholePackages) {
 	lorekeep.Register("example.com/fixture.Inner", "Inner is a named record.\n")
 	lorekeep.Register("example.com/fixture.Inner.Deep", "Deep is documented.\n")
 	lorekeep.Register("example.com/fixture.Kind", "Kind is an enumeration.\n")
+	lorekeep.Register("example.com/fixture.Kind:enumerators", "KindA=0\nKindB=1\n")
 	lorekeep.Register("example.com/fixture.KindA", "Kinds of things, associated with Kind.\n")
 	lorekeep.Register("example.com/fixture.KindB", "Kinds of things, associated with Kind.\n")
 	lorekeep.Register("example.com/fixture.Low", "Limits of the fixture.\n")

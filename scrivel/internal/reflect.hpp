@@ -85,6 +85,11 @@ struct StreamLimits {
 };
 inline constexpr StreamLimits kKeepWhole{SIZE_MAX, SIZE_MAX};
 
+// Lists and arrays of these elements print as bytes; an enumeration's values keep their names.
+inline bool isByte(const reflect::Type* elem) {
+  return elem->kind == reflect::Kind::Uint8 && elem->enumerators.empty();
+}
+
 class Renderer {
  public:
   // `tab` is the tab width that streamed items are measured with.
