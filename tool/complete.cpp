@@ -219,6 +219,7 @@ std::string builtProgram(const CompletionRequest& r, const std::string& function
 
 // Asks the built program of the function for the completion of its own arguments.
 Completion completeArguments(const CompletionRequest& r) {
+  if (!detail::splitFunction(r.positional.front()).ok()) return {};
   std::string program = builtProgram(r, r.positional.front());
   if (program.empty()) return {};
   std::vector<std::string> argv{program};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <span>
 
 #include "quarn/commandline.hpp"
@@ -50,10 +51,7 @@ class Candidates {
 
   void add(std::string value, std::string_view description = {}) {
     if (!value.starts_with(word_) || value.size() > maxValueSize || hasControl(value)) return;
-    if (result_.candidates.size() >= maxCandidates) return;
-    for (const Candidate& c : result_.candidates) {
-      if (c.value == value) return;
-    }
+    if (result_.candidates.size() >= maxCandidates || !seen_.insert(value).second) return;
     result_.candidates.push_back(Candidate{std::move(value), menuLine(description)});
   }
 
@@ -62,6 +60,7 @@ class Candidates {
 
  private:
   std::string_view word_;
+  std::set<std::string> seen_;
   Completion result_;
 };
 
