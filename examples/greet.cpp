@@ -23,6 +23,10 @@ struct Server {
 };
 BOOST_DESCRIBE_STRUCT(Server, (), (Host, Port))
 
+// How a greeting sounds.
+enum class Tone { Plain, Loud, Whisper };
+BOOST_DESCRIBE_ENUM(Tone, Plain, Loud, Whisper)
+
 // The options of the hello command.
 struct Options : Common {
   // The word to greet with.
@@ -33,9 +37,11 @@ struct Options : Common {
   double Pitch = 1;
   // A tag to print after the greetings; give it once per tag.
   std::vector<std::string> Tag;
+  // How to sound: loud ends a greeting with "!", whisper with "...".
+  Tone Voice = Tone::Plain;
   greet::Server Server;
 };
-BOOST_DESCRIBE_STRUCT(Options, (Common), (Greeting, Times, Pitch, Tag, Server))
+BOOST_DESCRIBE_STRUCT(Options, (Common), (Greeting, Times, Pitch, Tag, Voice, Server))
 
 // Greets every name, as often as asked.
 errors::Error Hello(Options o, std::ostream& out, std::string name,
@@ -46,7 +52,8 @@ errors::Error Hello(Options o, std::ostream& out, std::string name,
   }
   more.insert(more.begin(), name);
   for (int i = 0; i < o.Times; ++i) {
-    for (const std::string& n : more) out << o.Greeting << " " << n << "\n";
+    const char* end = o.Voice == Tone::Loud ? "!" : o.Voice == Tone::Whisper ? "..." : "";
+    for (const std::string& n : more) out << o.Greeting << " " << n << end << "\n";
   }
   for (const std::string& t : o.Tag) out << "#" << t << "\n";
   return {};

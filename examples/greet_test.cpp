@@ -46,6 +46,7 @@ TEST(Greet, RunsThroughTheDriver) {
        "",
        {}},
       {"zero written as 0", {"hello", "--times", "0", "ann"}, {}, "", "", "", {}},
+      {"an enumeration option", {"--voice", "loud", "ann"}, {}, "", "hello ann!\n", "", {}},
       {"an environment value with colons for a single-value option",
        {"ann"},
        {"GREET_GREETING=http://example.org", "GREET_TAG=a\\:b:c"},
@@ -151,7 +152,9 @@ TEST(Greet, HelpFromTheDocComments) {
         "GREET_TAG)\n",
         "\n--times, -t int     : How often to greet everyone. (default: 1; env: GREET_TIMES)\n",
         "\n--verbose, -v [b]   : Tell where the greeting goes before greeting. (env: "
-        "GREET_VERBOSE)\n\nSubcommands\n"}},
+        "GREET_VERBOSE)\n",
+        "\n--voice tone        : How to sound: loud ends a greeting with \"!\", whisper with "
+        "\"...\". (one of: plain, loud, whisper; env: GREET_VOICE)\n\nSubcommands\n"}},
       {"help hello", {"\ngreet hello [options ...] name more...\n"}},
       {"count help",
        {"(For the details about the available subcommands, see the corresponding section "

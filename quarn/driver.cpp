@@ -16,6 +16,7 @@
 #include "quarn/config_source.hpp"
 #include "quarn/env.hpp"
 #include "quarn/fields.hpp"
+#include "quarn/help/complete.hpp"
 #include "quarn/help/formathelp.hpp"
 #include "quarn/help/help.hpp"
 #include "quarn/input.hpp"
@@ -138,6 +139,14 @@ class Run {
                  : generateMarkdown(out_, tree, conf_,
                                     markdownLevel(processVariable("quarnmarkdownlevel")));
     });
+    if (err) return fail(err.message());
+    finish();
+  }
+
+  // Completion and its scripts: from the model, before any input is read.
+  void completion(const Cmd& tree, std::string_view format, const std::vector<std::string>& args) {
+    errors::Error err =
+        guarded([&] { return generateCompletion(out_, tree, conf_, format, args); });
     if (err) return fail(err.message());
     finish();
   }
@@ -301,6 +310,7 @@ void start(std::istream& in, std::ostream& out, std::ostream& err, std::function
   }
   std::string_view generate = processVariable("quarngenerate");
   if (generate == "man" || generate == "markdown") return run.generate(cmd, generate);
+  if (isCompletionFormat(generate)) return run.completion(cmd, generate, args);
   run.run(cmd, env, std::move(args));
 }
 

@@ -30,4 +30,9 @@ Cmd Describe(Cmd cmd, std::string description) {
   return cmd;
 }
 
+Cmd CompleteWith(Cmd cmd, std::function<Completion(const CompletionRequest&)> completer) {
+  cmd.completer = std::move(completer);
+  return cmd;
+}
+
 }  // namespace quarn

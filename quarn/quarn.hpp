@@ -47,6 +47,28 @@ namespace quarn {
 template <class T>
 using Variadic = reflect::Variadic<T>;
 
+// Shell completion of a command's positional arguments beyond what its signature tells (enum
+// names, file names): what the program's completer is asked, and what it answers.
+struct CompletionRequest {
+  // The positional arguments before the word, and the options given, by long name, with their
+  // values as typed ("true" for a flag without one).
+  std::vector<std::string> positional{};
+  std::vector<std::pair<std::string, std::string>> options{};
+  // The word under the cursor, possibly empty.
+  std::string word{};
+};
+
+struct Candidate {
+  std::string value{};
+  std::string description{};  // one line, shown by the shells that show one
+};
+
+struct Completion {
+  std::vector<Candidate> candidates{};
+  bool files = false;    // the shell completes file names too
+  bool noSpace = false;  // a candidate is a beginning: no blank after it
+};
+
 // One command of the tree. Plain value, copied freely. Every member has an initializer so that
 // designated initialisation of a part of them compiles without warnings.
 struct Cmd {
@@ -72,6 +94,8 @@ struct Cmd {
   // Set by the driver only: the inserted help child, and the command whose help was asked for.
   bool isHelp = false;
   bool helpRequested = false;
+  // Completes the positional arguments; empty: from the signature.
+  std::function<Completion(const CompletionRequest&)> completer{};
 };
 
 // A configuration file handle: the name a source formed; the stream is opened by the loader on
@@ -159,6 +183,9 @@ Cmd MaxPositional(Cmd cmd, int max);
 // `pairs` is a flat list: long name, short form, repeated.
 Cmd ShortForms(Cmd cmd, std::vector<std::string> pairs);
 Cmd Describe(Cmd cmd, std::string description);
+// Completes the command's positional arguments with `completer`, which must not block for long
+// nor write anything: the shell waits for it at every tab.
+Cmd CompleteWith(Cmd cmd, std::function<Completion(const CompletionRequest&)> completer);
 
 // An implementation's error that ends the run with exit status `status` instead of 1, showing
 // `message` on standard error, or nothing when it is empty: for a program that passes on the

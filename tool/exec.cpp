@@ -40,19 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace detail;
 
-// R: the configured root, else .quarn in the home directory. Made absolute here because the
-// function directory is used again after the working directory has changed into it.
-fs::path cacheRoot(const ExecOptions& o) {
-  fs::path root = o.CacheDir;
-  if (root.empty()) {
-    const char* home = std::getenv("HOME");
-    root = fs::path(home == nullptr ? "" : home) / ".quarn";
-  }
-  std::error_code ignored;
-  fs::path absolute = fs::absolute(root, ignored);
-  return (absolute.empty() ? root : absolute).lexically_normal();
-}
-
 // Whether `path` can be examined; any failure counts as absent.
 bool exists(const std::string& path) {
   struct stat info {};
@@ -221,15 +208,6 @@ errors::Error writeSources(const FunctionName& name, const std::string& usage, c
   return errors::Wrap(writeFile(stampFile, stamp), "failed to create temporary go file");
 }
 
-// The program file's name, which names the program's root and so the prefix of its environment
-// variables: the function text after its last "/" in kebab case (strings.ToUpper gives
-// strings-to-upper, read from STRINGS_TO_UPPER_... variables).
-std::string programFile(std::string_view function) {
-  auto slash = function.rfind('/');
-  return quarn::detail::kebabCase(slash == std::string_view::npos ? function
-                                                                  : function.substr(slash + 1));
-}
-
 // The output of a go command that is asked for facts; empty when it fails.
 std::string goFacts(std::string_view command, const std::vector<std::string>& args) {
   std::ostringstream out;
@@ -359,8 +337,8 @@ errors::Error Exec(const ExecOptions& o, const std::string& function,
   // One directory per function and working module: modules resolve packages each their own way,
   // and a broken go.mod of one must not fail the runs of another.
   auto gomod = findGomod(*startDir);
-  std::string hash = functionHash(gomod ? function + "\n" + *gomod : function);
-  fs::path root = cacheRoot(o);
+  std::string hash = functionDirectoryName(function, gomod);
+  fs::path root = cacheRoot(o.CacheDir);
   auto dir = o.NoCache ? throwAwayDirectory(root, hash) : cachedDirectory(root, hash, o.PurgeCache);
   if (!dir.ok()) return dir.error();
   errors::Result<std::string> program = errors::New("");

@@ -7,11 +7,12 @@ int main(int argc, char** argv) {
   using namespace quarn;
   // The named functions carry their run-time names, under which the built-in documentation
   // entries of this program are registered.
-  auto tree = Command("quarn",  //
-                      Command("lorekeep", reflect::named<&tools::Lorekeep>()),
-                      Command("manpages", reflect::named<&tools::Man>()),
-                      Command("markdown", reflect::named<&tools::Markdown>()),
-                      Default(Command("exec", reflect::named<&tools::Exec>())));
+  auto tree = Command(
+      "quarn",  //
+      Command("lorekeep", reflect::named<&tools::Lorekeep>()),
+      Command("manpages", reflect::named<&tools::Man>()),
+      Command("markdown", reflect::named<&tools::Markdown>()),
+      Default(CompleteWith(Command("exec", reflect::named<&tools::Exec>()), tools::CompleteExec)));
   // The argument list comes from main, not from the platform: /proc need not be mounted.
   Exec(argc, argv, std::move(tree), Etc(), UserConfig(), Version(QUARN_VERSION));
 }

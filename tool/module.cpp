@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "lorekeep/generate/format.hpp"
+#include "quarn/casing.hpp"
 #include "tool/internal/cache.hpp"
 #include "tool/internal/hash.hpp"
 #include "tool/internal/system.hpp"
@@ -175,6 +177,28 @@ bool isStandardPackage(std::string_view importPath) {
 std::string functionHash(std::string_view function) {
   auto hash = fnv1Hash128(function);
   return base64Url(hash);
+}
+
+std::string functionDirectoryName(std::string_view function,
+                                  const std::optional<std::string>& gomod) {
+  return gomod ? functionHash(std::string(function) + "\n" + *gomod) : functionHash(function);
+}
+
+std::filesystem::path cacheRoot(std::string_view configured) {
+  std::filesystem::path root(configured);
+  if (root.empty()) {
+    const char* home = std::getenv("HOME");
+    root = std::filesystem::path(home == nullptr ? "" : home) / ".quarn";
+  }
+  std::error_code ignored;
+  std::filesystem::path absolute = std::filesystem::absolute(root, ignored);
+  return (absolute.empty() ? root : absolute).lexically_normal();
+}
+
+std::string programFile(std::string_view function) {
+  auto slash = function.rfind('/');
+  return quarn::detail::kebabCase(slash == std::string_view::npos ? function
+                                                                  : function.substr(slash + 1));
 }
 
 std::string moduleName(std::string_view hash) {

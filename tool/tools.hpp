@@ -15,6 +15,7 @@
 #include <boost/describe.hpp>
 
 #include "errors/errors.hpp"
+#include "quarn/quarn.hpp"
 #include "reflect/variadic.hpp"
 
 namespace quarn::tools {
@@ -35,6 +36,11 @@ BOOST_DESCRIBE_STRUCT(ExecOptions, (), (NoCache, PurgeCache, CacheDir))
 // command. The child's exit status decides the result.
 [[nodiscard]] errors::Error Exec(const ExecOptions& o, const std::string& function,
                                  const reflect::Variadic<std::string>& args);
+
+// Completes exec's positional arguments: a package's import path one element at a time, then
+// its exported functions and methods (the tool's own Go parser reads them), then the
+// function's own arguments, from its built program when the cache holds one.
+Completion CompleteExec(const CompletionRequest& request);
 
 // Writes to `out` the Go registry source of package `packageName` documenting `gopaths`.
 [[nodiscard]] errors::Error Lorekeep(std::ostream& out, const std::string& packageName,

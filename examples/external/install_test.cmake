@@ -24,11 +24,23 @@ run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/quarn -G ${GENERATOR} -DCMAKE_BUILD
     -DQUARN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK}/quarn --parallel 8)
 run(${CMAKE_COMMAND} --install ${WORK}/quarn)
+# The tool's completion scripts, where each shell looks for those of installed programs.
+foreach(script bash-completion/completions/quarn zsh/site-functions/_quarn
+               fish/vendor_completions.d/quarn.fish)
+  if(NOT EXISTS ${prefix}/share/${script})
+    message(FATAL_ERROR "completion script not installed: share/${script}")
+  endif()
+endforeach()
 
 run(${CMAKE_COMMAND} -S ${SOURCE}/examples/external -B ${WORK}/external -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK}/external)
 run(${WORK}/external/hello --shout world)
+file(READ ${WORK}/external/hello_completions/hello bash_script)
+string(FIND "${bash_script}" "complete -F _quarn_complete_hello 'hello'" found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "hello's bash completion script, as built:\n${bash_script}")
+endif()
 expect_equal("${out}" "HELLO, world\n" "external program")
 run(${WORK}/external/hello --help)
 foreach(line "Says hello to someone." "--shout [b]: Greet in capitals.")

@@ -16,6 +16,8 @@ struct ArgumentSet {
   std::vector<std::string> names{};
   // What each of them takes, as the options' values say it: "int", "string", "one of: a, b".
   std::vector<std::string> types{};
+  // The names an enumeration parameter takes, one list per parameter; empty for the others.
+  std::vector<std::vector<std::string>> choices{};
   bool variadic = false;
   bool usesStdin = false;
   bool usesStdout = false;

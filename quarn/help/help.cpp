@@ -261,6 +261,7 @@ ArgumentSet constructArguments(const Cmd& cmd) {
     if (isReader(t) || isWriter(t)) continue;
     const reflect::Type* scalar = unpack(t);
     args.types.push_back(scalar->enumerators.empty() ? placeholderOf(scalar) : expectation(scalar));
+    args.choices.push_back(enumeratorNames(scalar));
   }
   args.variadic = fn->variadic;
   args.usesStdin = !io.readers.empty();

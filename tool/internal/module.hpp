@@ -2,6 +2,7 @@
 // the cache directory name, the module file and the generated main file.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,21 @@ bool isStandardPackage(std::string_view importPath);
 // The cache directory name of `function`: its 128-bit FNV-1 hash, URL-safe base64, 24
 // characters. Encoding into memory cannot fail, so there is no error to return.
 std::string functionHash(std::string_view function);
+
+// The directory name of `function` run inside the working module of `gomod` (its go.mod file),
+// or outside any: one directory per function and module, since modules resolve packages each
+// their own way and a broken go.mod of one must not fail the runs of another.
+std::string functionDirectoryName(std::string_view function,
+                                  const std::optional<std::string>& gomod);
+
+// The cache root: `configured`, else .quarn in the home directory; absolute, because the
+// function directory is used again after the working directory has changed into it.
+std::filesystem::path cacheRoot(std::string_view configured);
+
+// The program file's name, which names the program's root and so the prefix of its environment
+// variables: the function text after its last "/" in kebab case (strings.ToUpper gives
+// strings-to-upper, read from STRINGS_TO_UPPER_... variables).
+std::string programFile(std::string_view function);
 
 // The module path "go mod init" gets for the function directory named `hash`. The go command
 // refuses "=" in module paths and reads a leading "-" as a flag, so the padding is dropped and
