@@ -1,15 +1,19 @@
 // The printer that prints the items of a list or map at the top one at a time against the same
 // printer holding the whole layout tree, the reference: over random webs of records
 // (scrivel_web.hpp) with lists of records, of pointers and of interface values and maps keyed by
-// strings, numbers and pointers at the top, reached again from inside themselves, and over
-// random options and widths, zero and negative ones included, both print the same text.
+// strings (in the map's order or to be sorted), numbers, floats and pointers at the top, reached
+// again from inside themselves, and over random options and widths, zero and negative ones
+// included, both print the same text.
 //
 // The one-line texts that the streaming printer writes without a tree are checked on their own
 // too: for every value, within a random room, the text is the unbroken tree's and its measure
 // the tree's, or it does not fit and leaves the reference ids as they were.
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "fuzz/scrivel_web.hpp"
 #include "scrivel/internal/fprint.hpp"
@@ -91,13 +95,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<Web*, std::vector<Web*>> byWeb;
   for (std::size_t i = 0; i < leaves.size(); ++i) byNumber[leaves[i].n * 7] = leaves[i];
   for (const auto& w : webs) byWeb[w.get()] = w->kids;
+  // Maps that must be sorted: keys from the input share beginnings, hold escapes and tie.
+  std::unordered_map<std::string, fuzzed::Leaf> byText;
+  std::map<std::string, int> ordered;
+  std::unordered_map<double, int> byFloat;
+  const std::string stem = in.text();
+  for (std::size_t i = 0; i < leaves.size(); ++i) {
+    const std::string key = stem.substr(0, in.byte() % (stem.size() + 1)) + leaves[i].s;
+    byText[key] = leaves[i];
+    ordered[key] = leaves[i].n;
+    const int f = in.byte();
+    byFloat.emplace(f < 32 ? std::nan("") : f / 4.0, leaves[i].n);
+  }
   const std::size_t cap = in.byte();
   // Lists streamed after a few items' layout, maps of a few entries or more, down to all.
   const scrivel::detail::Streaming streaming{in.byte() % 2 == 0, {in.byte() * 8u, in.byte() % 8u}};
 
   for (const Value& root :
        {Value::ref(webs[0]->list), Value::ref(webs[0]->kids), Value::ref(copies), Value::ref(array),
-        Value::ref(leaves), Value::ref(webs[1]->attrs), Value::ref(byNumber), Value::ref(byWeb)}) {
+        Value::ref(leaves), Value::ref(webs[1]->attrs), Value::ref(byNumber), Value::ref(byWeb),
+        Value::ref(byText), Value::ref(ordered), Value::ref(byFloat)}) {
     if (print(o, root, widths, streaming) != print(o, root, widths, scrivel::detail::kWholeTree))
       std::abort();
     checkFlat(o, root, cap, widths.tab);

@@ -17,10 +17,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <complex>
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -400,6 +402,29 @@ void describeMap(Type& t) {
     const auto& m = *static_cast<const T*>(p);
     auto it = m.find(*static_cast<const typename M::key*>(k));
     return it == m.end() ? nullptr : &it->second;
+  };
+  // The mark of an entry is its iterator, a node pointer in the standard maps.
+  using It = typename T::const_iterator;
+  static_assert(sizeof(It) == sizeof(std::uintptr_t) && std::is_trivially_copyable_v<It>);
+  static constexpr auto cursor = [](const T& m, It it) {
+    MapCursor c;
+    c.at = std::bit_cast<std::uintptr_t>(it);
+    if (it != m.end()) {
+      c.key = &it->first;
+      c.value = &it->second;
+    }
+    return c;
+  };
+  static constexpr auto iterator = [](std::uintptr_t at) { return std::bit_cast<It>(at); };
+  t.firstEntry = [](const Type*, const void* p) {
+    const auto& m = *static_cast<const T*>(p);
+    return cursor(m, m.begin());
+  };
+  t.nextEntry = [](const Type*, const void* p, std::uintptr_t at) {
+    return cursor(*static_cast<const T*>(p), std::next(iterator(at)));
+  };
+  t.entryAt = [](const Type*, const void* p, std::uintptr_t at) {
+    return cursor(*static_cast<const T*>(p), iterator(at));
   };
 }
 

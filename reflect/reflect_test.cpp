@@ -222,6 +222,39 @@ TEST(Value, MapsIterateAndLookUp) {
   EXPECT_EQ(v.identity(), reinterpret_cast<std::uintptr_t>(&m));
 }
 
+// The paused walk of a map meets the entries of forEach in its order, and every entry's mark
+// finds that entry again.
+void expectCursorWalksAsForEach(const Value& map) {
+  SCOPED_TRACE(map.type()->text);
+  const reflect::Type* t = map.type();
+  const auto entries = map.entries();
+  std::vector<reflect::MapCursor> walked;
+  for (auto c = t->firstEntry(t, map.address()); c.key != nullptr;
+       c = t->nextEntry(t, map.address(), c.at)) {
+    ASSERT_LE(walked.size(), entries.size());
+    walked.push_back(c);
+  }
+  ASSERT_EQ(walked.size(), entries.size());
+  for (std::size_t i = 0; i < walked.size(); ++i) {
+    EXPECT_EQ(walked[i].key, entries[i].first.address()) << i;
+    EXPECT_EQ(walked[i].value, entries[i].second.address()) << i;
+    const auto again = t->entryAt(t, map.address(), walked[i].at);
+    EXPECT_EQ(again.key, walked[i].key) << i;
+    EXPECT_EQ(again.value, walked[i].value) << i;
+  }
+}
+
+TEST(Value, MapCursorsWalkAsForEach) {
+  std::map<std::string, int> none, one{{"a", 1}}, sorted{{"b", 2}, {"a", 1}, {"c", 3}};
+  std::unordered_map<int, std::string> hashed;
+  for (int i = 0; i < 100; ++i) hashed[i * 37] = std::to_string(i);
+  std::map<int, std::vector<int>> lists{{3, {1}}, {-1, {}}};
+  for (const Value& map : {Value::ref(none), Value::ref(one), Value::ref(sorted),
+                           Value::ref(hashed), Value::ref(lists)}) {
+    expectCursorWalksAsForEach(map);
+  }
+}
+
 TEST(Value, AnyHoldsItsOwnType) {
   reflect::Any any = std::int64_t{5};
   Value v = Value::ref(any);

@@ -174,6 +174,21 @@ void layoutMap(Type& t) {
     if (!table) return;
     for (const Entry& e : table->entries) visit(context, e.key.get(), e.value.get());
   };
+  // The mark of an entry is its index.
+  t.entryAt = [](const Type*, const void* p, std::uintptr_t at) {
+    const auto& table = mapAt(p).table;
+    MapCursor c;
+    c.at = at;
+    if (table && at < table->entries.size()) {
+      c.key = table->entries[at].key.get();
+      c.value = table->entries[at].value.get();
+    }
+    return c;
+  };
+  t.firstEntry = [](const Type* t, const void* p) { return t->entryAt(t, p, 0); };
+  t.nextEntry = [](const Type* t, const void* p, std::uintptr_t at) {
+    return t->entryAt(t, p, at + 1);
+  };
   t.find = [](const Type* t, const void* p, const void* key) -> const void* {
     const auto& table = mapAt(p).table;
     const Entry* found = table ? findEntry(t, *table, key) : nullptr;

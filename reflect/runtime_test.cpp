@@ -121,6 +121,21 @@ TEST(RuntimeTypes, NilAndEmptyListsAndMaps) {
   EXPECT_EQ(map.lookup(key).getInt(), 2);
   key.setString("z");
   EXPECT_FALSE(map.lookup(key).valid());
+
+  // The paused walk meets the entries in insertion order, and each mark finds its entry again.
+  std::vector<reflect::MapCursor> walked;
+  for (auto c = m->firstEntry(m, map.address()); c.key != nullptr && walked.size() < 3;
+       c = m->nextEntry(m, map.address(), c.at)) {
+    walked.push_back(c);
+  }
+  ASSERT_EQ(walked.size(), entries.size());
+  for (std::size_t i = 0; i < walked.size(); ++i) {
+    EXPECT_EQ(walked[i].key, entries[i].first.address());
+    EXPECT_EQ(walked[i].value, entries[i].second.address());
+    EXPECT_EQ(m->entryAt(m, map.address(), walked[i].at).value, entries[i].second.address());
+  }
+  map.setNil();
+  EXPECT_EQ(m->firstEntry(m, map.address()).key, nullptr);
 }
 
 TEST(RuntimeTypes, RecordsWithEmbeddedFieldsAndArrays) {

@@ -95,6 +95,15 @@ enum class ChanDir : std::uint8_t { Both, Receive, Send };
 // Called once per map entry, in the map's own iteration order.
 using EntryVisitor = void (*)(void* context, const void* key, const void* value);
 
+// One entry of a map's walk, for walks that pause: the entry's key and value, null past the
+// last entry, and `at`, the map's own mark of the entry, which finds it again while the map is
+// not changed.
+struct MapCursor {
+  const void* key = nullptr;
+  const void* value = nullptr;
+  std::uintptr_t at = 0;
+};
+
 struct Type {
   Kind kind = Kind::Invalid;
   std::size_t size = 0;
@@ -159,6 +168,11 @@ struct Type {
   void (*forEach)(const Type*, const void* map, void* context, EntryVisitor visit) = nullptr;
   const void* (*find)(const Type*, const void* map, const void* key) = nullptr;
   void (*insert)(const Type*, void* map, const void* key, const void* value) = nullptr;
+  // The walk of `forEach` one entry at a time: its first entry, the entry after the one marked
+  // `at`, and the entry marked `at` again. Past the last entry, key and value are null.
+  MapCursor (*firstEntry)(const Type*, const void* map) = nullptr;
+  MapCursor (*nextEntry)(const Type*, const void* map, std::uintptr_t at) = nullptr;
+  MapCursor (*entryAt)(const Type*, const void* map, std::uintptr_t at) = nullptr;
 
   // Pointers: the target, null when nil; `emplace` gives the pointer a new zero target and
   // returns the owner of that target when the pointer itself does not own it (raw pointers).

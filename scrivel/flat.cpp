@@ -57,15 +57,6 @@ Measured enclosedMeasure(const Measured& tn, const Measured& inner, Width t) {
   return m.done();
 }
 
-// Whether a key of type `t` rendered with `o` is a text or a string atom: a bool, number or
-// string shown without its type.
-bool keyIsText(const reflect::Type* t, Opts o) {
-  const Kind k = t->kind;
-  if (k == Kind::String) return !withType(o);
-  return k == Kind::Bool || reflect::isSignedInteger(k) || reflect::isUnsignedInteger(k) ||
-         reflect::isFloat(k) || reflect::isComplex(k);
-}
-
 }  // namespace
 
 bool Renderer::flat(Opts o, const Value& r, std::string& out, std::size_t cap) {
@@ -538,7 +529,6 @@ bool Renderer::Streamed::flat(std::size_t i, std::string& out, std::size_t cap, 
   Renderer& renderer = renderer_;
   const Value& r = v_;
   const Opts inner = inner_;
-  const MapOrder& order = map_;
   const std::size_t start = out.size();
   const std::int64_t ids = renderer.idCounter_;
   Measured item, key, value;
@@ -550,38 +540,28 @@ bool Renderer::Streamed::flat(std::size_t i, std::string& out, std::size_t cap, 
   if (r.kind() != Kind::Map) {
     fits = one(r.index(i), cap, measure);
   } else {
-    const std::size_t at = order.order[i];
+    const reflect::MapCursor e = entry(i);
     const reflect::Type* type = r.type();
-    const Value k = Value::ref(type->key, const_cast<void*>(order.keys[at]));
-    if (order.shownTexts && keyIsText(type->key, inner)) {
-      // The sort text is the key's shown text.
-      const std::string_view text = order.text(at);
-      out += text;
-      fits = text.size() <= cap;
-      if (measure) {
-        key = type->key->kind == Kind::String
-                  ? stringMeasure(*type->key->getString(type->key, k.address()), text.size())
-                  : Measured::text(width(text.size()));
-      }
-    } else if (order.keyIDs.empty()) {
+    const Value k = Value::ref(type->key, const_cast<void*>(e.key));
+    if (!keysTakeIDs_) {
       fits = one(k, cap, measure ? &key : nullptr);
     } else {
-      const std::int64_t next = renderer.swapIDs(order.keyIDs[at]);
+      const std::int64_t next = renderer.swapIDs(keyID(i));
       fits = one(k, cap, measure ? &key : nullptr);
       renderer.swapIDs(next);
     }
     if (fits) {
       out += ": ";
       const std::size_t used = out.size() - start;
-      const Value v = Value::ref(type->elem, const_cast<void*>(order.values[at]));
+      const Value v = Value::ref(type->elem, const_cast<void*>(e.value));
       fits = used <= cap && one(v, cap - used, measure ? &value : nullptr);
     }
     if (fits && measure) {
-      NodeMeasure entry;
-      entry.part(key);
-      entry.text(2);
-      entry.part(value);
-      *measure = entry.done();
+      NodeMeasure node;
+      node.part(key);
+      node.text(2);
+      node.part(value);
+      *measure = node.done();
     }
   }
   if (fits && unbroken) fits = !shouldBreak(*measure, unbroken->c0, unbroken->c1);

@@ -48,23 +48,49 @@ void printValue(Layout& layout, Writer& w, Opts o, const reflect::Value& v, cons
   // items that cannot, it ends as soon as the items so far settle that the value breaks. A
   // map's keys were rendered in full already, while they were ordered.
   const bool mayReferBack = !holdsNoReferences(v.type()->elem);
-  bool settled = false;
-  std::string text;
+  // Measures items while they do not yet settle that the value breaks.
+  struct Settling final : ItemMeasurer {
+    Layout& layout;
+    ItemSource& source;
+    const Widths& widths;
+    const Group& g;
+    bool mayReferBack;
+    Part around;
+    ItemsMeasure& m;
+    bool settled = false;
+    std::string text;
+    Settling(Layout& l, ItemSource& s, const Widths& w, const Group& group, bool refers,
+             ItemsMeasure& into)
+        : layout(l), source(s), widths(w), g(group), mayReferBack(refers), m(into) {}
+    bool measure(std::size_t i) override {
+      measureItem(layout, source, widths.tab, i, m, text);
+      settled = !mayReferBack && breaksWhateverFollows(widths, around, m, g);
+      return !settled;
+    }
+    void restart() override {
+      m = {};
+      settled = false;
+    }
+  } settling(layout, source, widths, g, mayReferBack, source.items.measure);
   if (wrap) {
     StreamedItems none;
-    Part around = renderer.itemsNode(o, v, layout.streamedGroup(none, 0, "", ""));
-    nodeLen(layout, widths.tab, around);
-    for (std::size_t i = 0; i < count && !settled; ++i) {
-      measureItem(layout, source, widths.tab, i, source.items.measure, text);
-      settled = !mayReferBack && breaksWhateverFollows(widths, around, source.items.measure, g);
+    settling.around = renderer.itemsNode(o, v, layout.streamedGroup(none, 0, "", ""));
+    nodeLen(layout, widths.tab, settling.around);
+    for (std::size_t i = source.order(&settling); i < count && !settling.settled; ++i) {
+      settling.measure(i);
     }
-  } else if (mayReferBack) {
-    // Unmeasured, the items print on one line; only references back to the value count.
-    for (std::size_t i = 0; i < count; ++i) {
-      text.clear();
-      source.flat(i, text, SIZE_MAX, widths.tab, nullptr, nullptr);
+  } else {
+    source.order(nullptr);
+    if (mayReferBack) {
+      // Unmeasured, the items print on one line; only references back to the value count.
+      std::string text;
+      for (std::size_t i = 0; i < count; ++i) {
+        text.clear();
+        source.flat(i, text, SIZE_MAX, widths.tab, nullptr, nullptr);
+      }
     }
   }
+  const bool settled = settling.settled;
   Part node = renderer.closeItems(o, v, group);
   if (settled) {
     nodeLen(layout, widths.tab, node);  // its parts; its own extents miss the items not seen

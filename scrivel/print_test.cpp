@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "scrivel/test_support.hpp"
@@ -106,6 +108,85 @@ TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
       "\t},\n"
       "\t{Name: \"b\", Args: []{}, Verbose: false},\n"
       "}");
+}
+
+// Maps whose own order is the printed one and maps that must be sorted, at the top and below it:
+// keys whose sort texts share long beginnings, differ only in their length, order otherwise
+// than the map does (escapes, numbers as text), tie (not-a-number keys) or take reference ids
+// (pointers), in maps of the framework's run-time types too.
+TEST(PrintValue, MapsPrintAsTheWholeTree) {
+  static std::map<std::string, Point> inOrder;
+  static std::map<std::string, int> escapes{{"\n", 1}, {"A", 2}, {"a", 3}, {"a b", 4}, {"ab", 5}};
+  static std::unordered_map<std::string, Point> longStarts;
+  static std::unordered_map<std::string, int> hashed;
+  static std::map<int, std::string> numbers;
+  static std::unordered_map<double, int> notANumber;
+  static std::array<Point, 6> targets{};
+  static std::map<Point*, int> pointers;
+  static std::map<std::string, std::vector<Point>> lists;
+  static std::map<std::string, Any> holdsItself;
+  static std::vector<std::map<int, int>> below;
+  for (int i = 0; i < 40; ++i) {
+    inOrder["k" + std::to_string(1000 + i)] = {i, -i};
+    longStarts[std::string(i % 9 + 3, 'p') + std::string(20, 'q') + std::to_string(i % 11)] = {i,
+                                                                                               i};
+    hashed["h" + std::to_string(i * 7919 % 97)] = i;
+    numbers[i * 37 % 101 - 50] = std::string(i % 5, 'x');
+    lists["l" + std::to_string(i % 13)].push_back({i, i});
+  }
+  for (int i = 0; i < 30; ++i) notANumber.emplace(i % 3 == 0 ? i * 0.5 : std::nan(""), i);
+  notANumber[1.5] = 7;
+  notANumber[-0.0] = 8;
+  for (auto& p : targets) pointers[&p] = static_cast<int>(&p - targets.data());
+  holdsItself = {{"b", Any(1)}, {"a", Any::fromValue(Value::ref(holdsItself))}};
+  below = {{{10, 1}, {9, 2}, {100, 3}}, {}, {{-1, 0}}};
+  static const NilableTypes types;
+  static Value runtime = [] {
+    Value m = Value::zero(types.ages);
+    m.allocate();
+    Value key = Value::zero(types.string), one = Value::zero(types.integer);
+    for (const char* k : {"zeta", "alpha", "mu", "alphabet", "alpha\t"}) {
+      key.setString(k);
+      one.setInt(one.getInt() + 1);
+      m.insert(key, one);
+    }
+    return m;
+  }();
+  struct Case {
+    const char* name;
+    Value value;
+  };
+  const Case cases[] = {
+      {"keys in the map's order", Value::ref(inOrder)},
+      {"keys with escapes", Value::ref(escapes)},
+      {"keys with long common starts", Value::ref(longStarts)},
+      {"an unordered map", Value::ref(hashed)},
+      {"number keys", Value::ref(numbers)},
+      {"not-a-number keys", Value::ref(notANumber)},
+      {"pointer keys", Value::ref(pointers)},
+      {"lists as values", Value::ref(lists)},
+      {"a map holding itself", Value::ref(holdsItself)},
+      {"maps below the top", Value::ref(below)},
+      {"a map of run-time types", runtime},
+  };
+  const Widths widths[] = {{8, 72, 112},    {8, 20, 30},   {4, 0, 4},  {-3, -10, 5},
+                           {8, 1000, 1000}, {100, 10, 20}, {8, 72, -5}};
+  for (const auto& c : cases) {
+    for (Opts o : {Opts::wrap | Opts::types, Opts::none, Opts::wrap | Opts::allTypes,
+                   Opts::wrap | Opts::randomMaps, Opts::randomMaps}) {
+      for (const Widths& w : widths) {
+        const std::string whole = print(o, c.value, w, kWholeTree);
+        EXPECT_EQ(print(o, c.value, w, {}), whole) << c.name;
+        EXPECT_EQ(print(o, c.value, w, kEverything), whole)
+            << c.name << " options " << static_cast<unsigned>(o) << " widths " << w.tab << " "
+            << w.cols0 << " " << w.cols1;
+      }
+    }
+  }
+  EXPECT_EQ(print(Opts::none, Value::ref(escapes), {8, 72, 112}, kEverything),
+            R"(map{"A": 2, "\n": 1, "a b": 4, "a": 3, "ab": 5})");
+  EXPECT_EQ(print(Opts::none, runtime, {8, 72, 112}, kEverything),
+            R"(map{"alpha": 2, "alpha\t": 5, "alphabet": 4, "mu": 3, "zeta": 1})");
 }
 
 }  // namespace

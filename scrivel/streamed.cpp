@@ -3,6 +3,9 @@
 #include "scrivel/internal/fprint.hpp"
 #include "scrivel/internal/reflect.hpp"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace scrivel::detail {
 
 using reflect::Kind;
@@ -16,45 +19,246 @@ void Renderer::setState(const State& s) {
 }
 
 Renderer::Streamed::Streamed(Renderer& renderer, Opts o, const Value& r)
-    : renderer_(renderer), inner_(o | Opts::skipTypes), v_(r) {
+    : renderer_(renderer), opts_(o), inner_(o | Opts::skipTypes), v_(r) {
   items.source = this;
   items.tab = renderer.tab_;
-  if (r.kind() == Kind::Map) {
-    // The shown keys are rendered again with each entry: here they only take their ids.
-    struct TakeIDs final : KeySink {
-      Renderer& renderer;
-      Opts inner;
-      std::string text;
-      TakeIDs(Renderer& r, Opts o) : renderer(r), inner(o) {}
-      bool key(std::size_t, const Value& key) override {
-        text.clear();
-        return renderer.flat(inner, key, text, SIZE_MAX);
-      }
-    } takeIDs(renderer, inner_);
-    struct Nothing final : KeySink {
-      bool key(std::size_t, const Value&) override { return true; }
-    } nothing;
-    const bool keysTakeIDs = !renderer.keysHoldNoReferences(r.type()->key);
-    renderer.orderMap(o, r, map_, keysTakeIDs ? static_cast<KeySink&>(takeIDs) : nothing);
-  }
   start_ = renderer.state();
+}
+
+namespace {
+
+// The window of `text` at `offset`, which is at most its size (SortedEntry).
+std::uint64_t windowAt(std::string_view text, std::size_t offset) {
+  std::uint64_t w = 0;
+  for (std::size_t k = offset; k < offset + 7; ++k) {
+    w = (w << 8) | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
+  }
+  return (w << 8) | std::min<std::size_t>(text.size() - offset, 8);
+}
+
+// A map's entries lie anywhere in memory: the next one is fetched while this one is rendered.
+void prefetchEntry(const reflect::MapCursor& c) {
+  if (c.key == nullptr) return;
+  __builtin_prefetch(c.key);
+  __builtin_prefetch(c.value);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(c.value) + 64));
+}
+
+// How many bytes `a` and `b` agree in, counting no further than `limit`.
+std::size_t commonPrefix(std::string_view a, std::string_view b, std::size_t limit) {
+  const std::size_t n = std::min({a.size(), b.size(), limit});
+  std::size_t k = 0;
+  while (k < n && a[k] == b[k]) ++k;
+  return k;
+}
+
+}  // namespace
+
+std::size_t Renderer::Streamed::order(ItemMeasurer* along) {
+  if (v_.kind() != Kind::Map) return 0;
+  Renderer& r = renderer_;
+  const reflect::Type* t = v_.type();
+  const void* map = v_.address();
+  keysTakeIDs_ = !r.keysHoldNoReferences(t->key);
+  const bool sorted = !has(opts_, Opts::randomMaps);
+  // Entries that take no reference ids render the same before and after the walk, so the
+  // walk can measure them while their order still is the printing order.
+  bool measuring = along != nullptr && !keysTakeIDs_ && r.keysHoldNoReferences(t->elem);
+  std::size_t measured = 0;
+  const std::int64_t firstID = r.idCounter_;
+  std::string text, previous, first, shown;
+  std::size_t common = 0;  // the bytes that all sort texts so far begin with
+  std::size_t i = 0;
+  for (reflect::MapCursor c = t->firstEntry(t, map); c.key != nullptr; c = ahead_, ++i) {
+    cursor_ = c;
+    cursorIndex_ = i;
+    ahead_ = t->nextEntry(t, map, c.at);
+    prefetchEntry(ahead_);
+    const Value key = Value::ref(t->key, const_cast<void*>(c.key));
+    // The shown keys are rendered again with each entry: here they only take their ids, and
+    // the sort texts take theirs after them.
+    if (keysTakeIDs_) {
+      keyIDs_.push_back(r.idCounter_);
+      shown.clear();
+      r.flat(inner_, key, shown, SIZE_MAX);
+    }
+    if (sorted || keysTakeIDs_) {
+      text.clear();
+      r.flat(inner_ | Opts::pointerValues, key, text, SIZE_MAX);
+    }
+    if (sorted) {
+      if (i == 0) {
+        first = text;
+        common = text.size();
+      } else {
+        common = commonPrefix(first, text, common);
+        // Equal texts keep the map's own order.
+        if (ownOrder_ && text < previous) ownOrder_ = false;
+      }
+      previous.swap(text);
+    }
+    if (measuring && ownOrder_) {
+      measuring = along->measure(i);
+      measured = i + 1;
+    }
+  }
+  cursorIndex_ = SIZE_MAX;
+  ahead_ = {};
+  if (!ownOrder_) {
+    if (measured > 0) along->restart();
+    measured = 0;
+    // Again, keeping what sorting needs: the texts' common start is known now.
+    const std::int64_t lastID = std::exchange(r.idCounter_, firstID);
+    sorted_.reserve(i);
+    if (keysTakeIDs_) marks_.reserve(i);
+    std::size_t own = 0;
+    for (reflect::MapCursor c = t->firstEntry(t, map); c.key != nullptr;
+         c = t->nextEntry(t, map, c.at), ++own) {
+      const Value key = Value::ref(t->key, const_cast<void*>(c.key));
+      if (keysTakeIDs_) {
+        shown.clear();
+        r.flat(inner_, key, shown, SIZE_MAX);
+        marks_.push_back(c.at);
+      }
+      text.clear();
+      r.flat(inner_ | Opts::pointerValues, key, text, SIZE_MAX);
+      sorted_.push_back({keysTakeIDs_ ? own : c.at, windowAt(text, common)});
+    }
+    sortEntries(common);
+    r.idCounter_ = lastID;
+  }
+  start_ = r.state();
+  return measured;
+}
+
+void Renderer::Streamed::sortText(const SortedEntry& e, std::string& text, std::string& scratch) {
+  Renderer& r = renderer_;
+  const reflect::Type* t = v_.type();
+  const reflect::MapCursor c = t->entryAt(t, v_.address(), keysTakeIDs_ ? marks_[e.at] : e.at);
+  const Value key = Value::ref(t->key, const_cast<void*>(c.key));
+  if (keysTakeIDs_) {
+    r.idCounter_ = keyIDs_[e.at];
+    scratch.clear();
+    r.flat(inner_, key, scratch, SIZE_MAX);
+  }
+  text.clear();
+  r.flat(inner_ | Opts::pointerValues, key, text, SIZE_MAX);
+}
+
+void Renderer::Streamed::sortEntries(std::size_t common) {
+  // By windows, then by place: entries whose texts tie keep their place's order, which for
+  // entries kept by index is the map's own order.
+  auto before = [](const SortedEntry& a, const SortedEntry& b) {
+    return a.window != b.window ? a.window < b.window : a.at < b.at;
+  };
+  std::sort(sorted_.begin(), sorted_.end(), before);
+  // Runs of equal windows that leave texts undecided are ordered by the next bytes of their
+  // texts, one run at a time; runs of equal texts are put in the map's own order at the end.
+  struct Run {
+    std::size_t begin, end, offset;
+  };
+  std::vector<Run> open, ties;
+  auto split = [&](std::size_t begin, std::size_t end, std::size_t offset) {
+    for (std::size_t s = begin; s < end;) {
+      std::size_t e = s + 1;
+      while (e < end && sorted_[e].window == sorted_[s].window) ++e;
+      if (e - s > 1) {
+        if ((sorted_[s].window & 0xFF) == 8) {
+          open.push_back({s, e, offset + 7});
+        } else {
+          ties.push_back({s, e, 0});
+        }
+      }
+      s = e;
+    }
+  };
+  split(0, sorted_.size(), common);
+  std::string text, first, scratch;
+  while (!open.empty()) {
+    const Run run = open.back();
+    open.pop_back();
+    // The run's texts agree up to its offset; a run that agrees further goes on from there.
+    std::size_t agreed = SIZE_MAX;
+    for (std::size_t k = run.begin; k < run.end; ++k) {
+      sortText(sorted_[k], text, scratch);
+      if (k == run.begin) {
+        first = text;
+        agreed = text.size();
+      } else {
+        agreed = commonPrefix(first, text, agreed);
+      }
+      sorted_[k].window = windowAt(text, run.offset);
+    }
+    std::sort(sorted_.begin() + static_cast<std::ptrdiff_t>(run.begin),
+              sorted_.begin() + static_cast<std::ptrdiff_t>(run.end), before);
+    if (sorted_[run.begin].window == sorted_[run.end - 1].window &&
+        (sorted_[run.begin].window & 0xFF) == 8) {
+      open.push_back({run.begin, run.end, agreed});
+      continue;
+    }
+    split(run.begin, run.end, run.offset);
+  }
+  if (ties.empty() || keysTakeIDs_) return;
+  // Entries kept by mark find their index in the map's own order by one more walk.
+  std::unordered_map<std::uintptr_t, std::uintptr_t> own;
+  for (const Run& run : ties) {
+    for (std::size_t k = run.begin; k < run.end; ++k) own.emplace(sorted_[k].at, 0);
+  }
+  const reflect::Type* t = v_.type();
+  std::uintptr_t index = 0;
+  for (reflect::MapCursor c = t->firstEntry(t, v_.address()); c.key != nullptr;
+       c = t->nextEntry(t, v_.address(), c.at), ++index) {
+    if (auto at = own.find(c.at); at != own.end()) at->second = index;
+  }
+  for (const Run& run : ties) {
+    std::sort(
+        sorted_.begin() + static_cast<std::ptrdiff_t>(run.begin),
+        sorted_.begin() + static_cast<std::ptrdiff_t>(run.end),
+        [&own](const SortedEntry& a, const SortedEntry& b) { return own.at(a.at) < own.at(b.at); });
+  }
+}
+
+reflect::MapCursor Renderer::Streamed::entry(std::size_t i) {
+  const reflect::Type* t = v_.type();
+  const void* map = v_.address();
+  if (!ownOrder_) {
+    auto at = [&](std::size_t k) {
+      return t->entryAt(t, map, keysTakeIDs_ ? marks_[sorted_[k].at] : sorted_[k].at);
+    };
+    if (i + 1 < sorted_.size()) prefetchEntry(at(i + 1));
+    return at(i);
+  }
+  if (cursorIndex_ == SIZE_MAX || i < cursorIndex_) {
+    cursor_ = t->firstEntry(t, map);
+    cursorIndex_ = 0;
+    ahead_ = {};
+  }
+  for (; cursorIndex_ < i; ++cursorIndex_) {
+    cursor_ = ahead_.key != nullptr ? ahead_ : t->nextEntry(t, map, cursor_.at);
+    ahead_ = {};
+  }
+  if (ahead_.key == nullptr && cursor_.key != nullptr) {
+    ahead_ = t->nextEntry(t, map, cursor_.at);
+    prefetchEntry(ahead_);
+  }
+  return cursor_;
 }
 
 Part Renderer::Streamed::render(std::size_t i) {
   Renderer& r = renderer_;
   if (v_.kind() != Kind::Map) return r.value(inner_, v_.index(i));
-  const std::size_t at = map_.order[i];
+  const reflect::MapCursor e = entry(i);
   const reflect::Type* t = v_.type();
-  const Value key = Value::ref(t->key, const_cast<void*>(map_.keys[at]));
+  const Value key = Value::ref(t->key, const_cast<void*>(e.key));
   Part k;
-  if (map_.keyIDs.empty()) {
+  if (!keysTakeIDs_) {
     k = r.value(inner_, key);
   } else {
-    const std::int64_t next = r.swapIDs(map_.keyIDs[at]);
+    const std::int64_t next = r.swapIDs(keyID(i));
     k = r.value(inner_, key);
     r.swapIDs(next);
   }
-  Part v = r.value(inner_, Value::ref(t->elem, const_cast<void*>(map_.values[at])));
+  Part v = r.value(inner_, Value::ref(t->elem, const_cast<void*>(e.value)));
   return r.layout_.node({k, Layout::text(": "), v});
 }
 
@@ -78,6 +282,26 @@ Renderer::Streamed& Renderer::openItems(Opts o, const Value& r) {
   return layout_.keep(std::make_unique<Streamed>(*this, o, r));
 }
 
+namespace {
+
+// Measures every item, as a group below the top needs.
+struct MeasureAll final : ItemMeasurer {
+  Layout& layout;
+  ItemSource& source;
+  Width tab;
+  ItemsMeasure& m;
+  std::string text;
+  MeasureAll(Layout& l, ItemSource& s, Width t, ItemsMeasure& into)
+      : layout(l), source(s), tab(t), m(into) {}
+  bool measure(std::size_t i) override {
+    measureItem(layout, source, tab, i, m, text);
+    return true;
+  }
+  void restart() override { m = {}; }
+};
+
+}  // namespace
+
 Part Renderer::closeItems(Opts o, const Value& r, Part group) {
   --depth_;
   Part n = itemsNode(o, r, group);
@@ -93,8 +317,8 @@ Part Renderer::streamed(Opts o, const Value& r) {
   Streamed& s = layout_.keep(std::make_unique<Streamed>(*this, o, r));
   const std::size_t count = r.len();
   Part group = layout_.streamedGroup(s.items, count, itemSep, itemSuffix);
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) measureItem(layout_, s, tab_, i, s.items.measure, text);
+  MeasureAll all(layout_, s, tab_, s.items.measure);
+  for (std::size_t i = s.order(&all); i < count; ++i) all.measure(i);
   return itemsNode(o, r, group);
 }
 

@@ -68,6 +68,14 @@ struct MapOrder {
   bool shownTexts = false;
 };
 
+// A sorted map entry: its place, and seven bytes of its key's sort text from some offset, then
+// how many bytes of that text are left there (eight for eight or more), so that entries whose
+// texts agree before the offset order by the window as by their whole texts, or tie.
+struct SortedEntry {
+  std::uintptr_t at;
+  std::uint64_t window;
+};
+
 class KeySink {
  public:
   // Renders the shown form of key `i`; false stops the ordering.
@@ -206,10 +214,27 @@ class Renderer {
   std::string scratch_;  // reused for quoting
 };
 
+// Measures streamed items as they are met in printing order; false once it needs no more.
+// `restart` forgets what it measured: the items turned out to be in another order.
+class ItemMeasurer {
+ public:
+  virtual bool measure(std::size_t i) = 0;
+  virtual void restart() = 0;
+
+ protected:
+  ~ItemMeasurer() = default;
+};
+
 class Renderer::Streamed final : public ItemSource {
  public:
   // `r` is being rendered: tracked when it should be, counted in the depth.
   Streamed(Renderer& renderer, Opts o, const reflect::Value& r);
+
+  // Puts a map's entries in printing order, in one walk of the map when its own order is the
+  // printing order. When rendering the entries takes no reference ids, that walk also measures
+  // them with `along` while their order still is the printing order. Returns how many items
+  // `along` has measured, in printing order. Called once, before the items are rendered.
+  std::size_t order(ItemMeasurer* along);
 
   Part render(std::size_t i) override;
   bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
@@ -220,11 +245,29 @@ class Renderer::Streamed final : public ItemSource {
   StreamedItems items;
 
  private:
+  // A map's entry in printing order; entries are asked for in order, so the map's own walk
+  // serves them without anything kept per entry.
+  reflect::MapCursor entry(std::size_t i);
+  // The reference id that the shown key of entry `i` starts with.
+  std::int64_t keyID(std::size_t i) const { return keyIDs_[ownOrder_ ? i : sorted_[i].at]; }
+  // The sort text of the key of a sorted entry, with the reference ids it took first.
+  void sortText(const SortedEntry& e, std::string& text, std::string& scratch);
+  void sortEntries(std::size_t common);
+
   Renderer& renderer_;
-  Opts inner_;  // the items' options
+  Opts opts_, inner_;  // the options of the map or list and of its items
   reflect::Value v_;
-  MapOrder map_;
   State start_, outer_;
+  bool keysTakeIDs_ = false;
+  // Set when the map's own order is the printing order; otherwise `sorted_` holds the entries
+  // in printing order, each by its mark (by its index in the map's own order when keys take
+  // ids, whose marks are then in `marks_`) and a window of its key's sort text.
+  bool ownOrder_ = true;
+  std::vector<SortedEntry> sorted_;
+  std::vector<std::uintptr_t> marks_;
+  std::vector<std::int64_t> keyIDs_;   // by index in the map's own order, when keys take ids
+  reflect::MapCursor cursor_, ahead_;  // entry `cursorIndex_`, and the one after it when known
+  std::size_t cursorIndex_ = SIZE_MAX;
 };
 
 // Adds item `i` of the streamed `items` to `m`: measured from its one-line text where it can be,
