@@ -83,18 +83,19 @@ class recogniser {
     entry e{};
     std::size_t lastCommentLine = lineStart_;
     if (keyVal(at, e, lastCommentLine)) {
-      // Something after the entry on its line: no entry, comment line or newline begins there
-      // (the engine names the trailing comment line that the entry could have had), and
-      // nothing before it reaches past the line.
-      if (const std::size_t end = blanks(e.to); end < s_.size() && !is(end, '\n')) {
-        trailing_ = true;
-        return npos;
-      }
       if (e.comment.to) restart_ = lastCommentLine;
       afterComment_ = commentAbove_ = false;
       f(e);
       // The newline that usually ends the line is taken here, as the next line would take it.
-      return is(e.to, '\n') ? newline(e.to) : e.to;
+      if (is(e.to, '\n')) return newline(e.to);
+      // Something after the entry on its line: no entry, comment line or newline begins there
+      // (the engine names the trailing comment line that the entry could have had), and
+      // nothing before it reaches past the line, from the last line of its comment on.
+      if (textAfter(e.to)) {
+        trailing_ = true;
+        return npos;
+      }
+      return e.to;
     }
     if (c(at) != '#') return npos;
     restart_ = lineStart_;
@@ -103,6 +104,13 @@ class recogniser {
     commentAbove_ = false;
     const std::size_t end = commentLine(at);
     return is(end, '\n') ? newline(end) : end;
+  }
+
+  // Whether more than blanks stands from `at` to the end of its line.
+  bool textAfter(std::size_t at) const {
+    if (at >= s_.size()) return false;
+    const std::size_t end = blanks(at);
+    return end < s_.size() && !is(end, '\n');
   }
 
   // The newline at `at`, alone on what is left of its line.
