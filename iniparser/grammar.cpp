@@ -7,7 +7,8 @@
 // may span lines); a value is runs of characters other than backslash, double quote, newline,
 // "=", "#" and whitespace, or backslash escapes, with whitespace between the runs, or a quoted
 // text; an entry is an optional attached comment and newline, a key, optionally "=" and a value,
-// and optionally a trailing comment line; the document is entries, comment lines and newlines.
+// and optionally a trailing comment line; the document is lines separated by newlines, each
+// holding an entry, a comment line or nothing, so an entry ends its line.
 //
 // The identifiers are the memo keys; parse names appear in parse errors, node names in the tree.
 // Whitespace is spelled out as items (65) wherever it may stand.
@@ -97,10 +98,13 @@ std::vector<definition> configTable() {
                 {8, optional}},
                {61}),
       characters(59, U"\n"),
-      sequence(60, "", "", noWhitespace | alias, {{59}}, {61}),
-      choice(61, "", "", alias, {58, 8, 60}),
-      sequence(62, "", "", alias, {{65, zeroOrMore}, {61}}),
-      sequence(63, "", "", alias, {{61}, {62, zeroOrMore}}),
+      sequence(60, "", "", noWhitespace | alias, {{59}}),
+      // Lines: an entry or a comment line, or nothing, each after the newline of the one before.
+      choice(61, "", "", alias, {58, 8}),
+      sequence(62, "", "", alias, {{65, zeroOrMore}, {60}, {65, zeroOrMore}, {61, optional}}),
+      // Where the lines end before the input does, a comment line is what could still have
+      // stood there: trying it names the failure as on any line that cannot go on.
+      sequence(63, "", "", alias, {{61, optional}, {62, zeroOrMore}, {8, optional}}),
       sequence(64, "whitespace", "", userDefined | whitespace | alias, {{1}}, {65}),
       choice(65, "", "", alias, {64}),
       sequence(66, "doc:wsroot", "", userDefined | alias, {{63, optional}}),
@@ -135,10 +139,13 @@ errors::Error rejectionError(const decodedText& input, const rejection& rejected
   // The quoted text takes every character to the end, where the input may fail to read on.
   if (auto err = endError(input)) return err;
   // Which definition the engine names there depends only on where the quote stands: the
-  // comment line where the quote is the key of an entry that the comment above would begin,
-  // the quoted text elsewhere (the recogniser fuzz target holds this against the engine).
+  // comment line where the quote is the key of an entry that a comment block of several lines
+  // above would begin (each further line of the block, read as a comment line of its own,
+  // drops the quoted text's name for a failure still ahead of it), the quoted text elsewhere
+  // (the recogniser fuzz target holds this against the engine).
+  const bool comment = rejected.belowComment && rejected.commentLines > 1;
   parseError e{.Input = "<input>",
-               .Definition = std::string(rejected.belowComment ? commentLineName : quotedName)};
+               .Definition = std::string(comment ? commentLineName : quotedName)};
   placeError(e, *input.tokens, input.tokens->size());
   return errors::New(e.Error());
 }

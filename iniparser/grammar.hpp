@@ -34,11 +34,12 @@ inline constexpr std::u32string_view valueStops = U"\\\"\n=# \b\f\r\t\v";
 // begins, a quoted text that never closes; the engine follows it to the end of the input.
 // `belowComment`: only blanks stand before the failing part on its line, and the line above
 // ends in a comment line, so the failing part is where the key of an entry with that comment
-// would begin.
+// would begin; `commentLines` is how many comment lines the block ending there has.
 struct rejection {
   std::size_t restart = 0;
   std::optional<std::size_t> openQuote;
   bool belowComment = false;
+  std::size_t commentLines = 0;
 };
 
 // The configuration tree of `input` as the engine builds it, or null when the recogniser does

@@ -43,11 +43,13 @@ class recogniser {
       const std::size_t item = at;
       at = line(at, f);
       if (at == npos) {
+        rejected.restart = restart_;
+        if (trailing_) return false;
         // Where no entry, comment line or newline begins, a key does not either: at a double
         // quote that is a quoted text which never closes.
-        rejected.restart = restart_;
         if (s_[item] == '"') rejected.openQuote = item;
         rejected.belowComment = commentAbove_;
+        rejected.commentLines = commentLines_;
         return false;
       }
     }
@@ -67,9 +69,10 @@ class recogniser {
     return at;
   }
 
-  // Choice 61: an entry, a comment line or a newline. At "#" both an entry (with an attached
-  // comment) and a comment line may match; the entry holds the comment line and more, so it is
-  // the longer whenever it matches.
+  // A line (62, or the first one) up to its newline: nothing, or choice 61, an entry or a
+  // comment line, then blanks. At "#" both an entry (with an attached comment) and a comment
+  // line may match; the entry holds the comment line and more, so it is the longer whenever it
+  // matches.
   //
   // Each line also moves the restart point of an error (see rejection): a line start after a
   // line that is no comment line, for no match made before it reaches past it, or the start of
@@ -84,14 +87,30 @@ class recogniser {
       afterComment_ = commentAbove_ = false;
       f(e);
       // The newline that usually ends the line is taken here, as the next line would take it.
-      return is(e.to, '\n') ? newline(e.to) : e.to;
+      if (is(e.to, '\n')) return newline(e.to);
+      // Something after the entry on its line: no entry, comment line or newline begins there
+      // (the engine names the trailing comment line that the entry could have had), and
+      // nothing before it reaches past the line, from the last line of its comment on.
+      if (textAfter(e.to)) {
+        trailing_ = true;
+        return npos;
+      }
+      return e.to;
     }
     if (c(at) != '#') return npos;
     restart_ = lineStart_;
+    commentLines_ = commentAbove_ ? commentLines_ + 1 : 1;
     afterComment_ = true;
     commentAbove_ = false;
     const std::size_t end = commentLine(at);
     return is(end, '\n') ? newline(end) : end;
+  }
+
+  // Whether more than blanks stands from `at` to the end of its line.
+  bool textAfter(std::size_t at) const {
+    if (at >= s_.size()) return false;
+    const std::size_t end = blanks(at);
+    return end < s_.size() && !is(end, '\n');
   }
 
   // The newline at `at`, alone on what is left of its line.
@@ -235,8 +254,10 @@ class recogniser {
   std::size_t failedBlockEnd_ = 0;
   std::size_t lineStart_ = 0;  // of the line being recognised
   std::size_t restart_ = 0;
-  bool afterComment_ = false;  // the last item of the line is a comment line
-  bool commentAbove_ = false;  // nothing but blanks on this line yet, below a comment line
+  bool afterComment_ = false;     // the last item of the line is a comment line
+  bool commentAbove_ = false;     // nothing but blanks on this line yet, below a comment line
+  bool trailing_ = false;         // rejected for what follows an entry on its line
+  std::size_t commentLines_ = 0;  // of the block of comment lines last read
 };
 
 template <class Text>
