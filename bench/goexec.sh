@@ -38,7 +38,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 cache="$tmp/cache"
 "$tool" exec --cache-dir "$cache" strings.ToUpper x >/dev/null
 fdir=$(find "$cache" -mindepth 1 -maxdepth 1 -type d ! -name tmp | head -n 1)
-main=$(find "$fdir" -maxdepth 1 -name '*.go' | head -n 1)
+main="$fdir/main.go"
+program=$(find "$fdir/bin" -type f | head -n 1)
 
 # The floor: the generated main as it is, the framework's module path served by a package that
 # calls the function and prints its result.
@@ -53,7 +54,7 @@ import (
 	"os"
 )
 
-func Exec(f func(string) string) { fmt.Println(f(os.Args[1])) }
+func RunFunction(_ string, f func(string) string) { fmt.Println(f(os.Args[1])) }
 GO
 printf 'module floor\n\ngo 1.19\n\nrequire %s v0.0.0\n\nreplace %s => ../purego\n' \
   "$framework" "$framework" >"$cache/floor/go.mod"
@@ -61,27 +62,66 @@ printf 'module floor\n\ngo 1.19\n\nrequire %s v0.0.0\n\nreplace %s => ../purego\
 floor_run() { (cd "$cache/floor" && go run "$cache/floor" x); }
 floor_run >/dev/null
 
-tool_ms=() floor_ms=()
+# microseconds, for the runs of a few milliseconds
+us() { echo $((($2 - $1) / 1000)); }
+tool_us=() floor_us=() direct_us=()
 for i in $(seq 11); do
-  pair=(tool floor)
-  [ $((i % 2)) -eq 0 ] && pair=(floor tool)
-  for side in "${pair[@]}"; do
+  order=(tool floor direct)
+  [ $((i % 2)) -eq 0 ] && order=(direct floor tool)
+  for side in "${order[@]}"; do
     t0=$(now)
-    if [ "$side" = tool ]; then
-      "$tool" exec --cache-dir "$cache" strings.ToUpper x >/dev/null
-      tool_ms+=($(ms "$t0" "$(now)"))
-    else
-      floor_run >/dev/null
-      floor_ms+=($(ms "$t0" "$(now)"))
-    fi
+    case "$side" in
+    tool) "$tool" exec --cache-dir "$cache" strings.ToUpper x >/dev/null
+      tool_us+=($(us "$t0" "$(now)")) ;;
+    floor) floor_run >/dev/null
+      floor_us+=($(us "$t0" "$(now)")) ;;
+    direct) "$program" x >/dev/null
+      direct_us+=($(us "$t0" "$(now)")) ;;
+    esac
   done
 done
-warm=$(printf '%s\n' "${tool_ms[@]}" | median)
-floor=$(printf '%s\n' "${floor_ms[@]}" | median)
+warm_us=$(printf '%s\n' "${tool_us[@]}" | median)
+floor_us=$(printf '%s\n' "${floor_us[@]}" | median)
+direct_us=$(printf '%s\n' "${direct_us[@]}" | median)
+warm=$((warm_us / 1000))
+msf() { awk -v a="$1" 'BEGIN { printf "%.1f", a / 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 printf '%-44s %10s\n' "measure" "value"
-printf '%-44s %8s ms\n' "warm exec strings.ToUpper (median of 11)" "$warm"
-printf '%-44s %8s ms\n' "floor: go run, pure-Go package (median)" "$floor"
-printf '%-44s %10s\n' "warm / floor (goal <= 1.3)" "$(awk -v a="$warm" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')"
+printf '%-44s %8s ms\n' "warm exec strings.ToUpper (median of 11)" "$(msf "$warm_us")"
+printf '%-44s %8s ms\n' "floor: go run, pure-Go package (median)" "$(msf "$floor_us")"
+printf '%-44s %8s ms\n' "floor: the built program run directly" "$(msf "$direct_us")"
+printf '%-44s %10s\n' "warm / go run floor (goal <= 1.3)" "$(ratio "$warm_us" "$floor_us")"
+printf '%-44s %10s\n' "warm / built program (goal <= 4)" "$(ratio "$warm_us" "$direct_us")"
+
+# Cold: a function never run before, the Go build cache warm, against go run of a plain main.
+mkdir -p "$tmp/plain"
+printf 'module plain\n\ngo 1.19\n' >"$tmp/plain/go.mod"
+cat >"$tmp/plain/main.go" <<'GO'
+package main
+
+import (
+	"fmt"
+	"os"
+	"strings"
+)
+
+func main() { fmt.Println(strings.ToUpper(os.Args[1])) }
+GO
+(cd "$tmp/plain" && go run . x >/dev/null)
+new_ms=() run_ms=()
+for i in $(seq 5); do
+  t0=$(now)
+  "$tool" exec --cache-dir "$tmp/new$i" strings.ToUpper x >/dev/null
+  new_ms+=($(ms "$t0" "$(now)"))
+  t0=$(now)
+  (cd "$tmp/plain" && go run . x >/dev/null)
+  run_ms+=($(ms "$t0" "$(now)"))
+done
+new=$(printf '%s\n' "${new_ms[@]}" | median)
+gorun=$(printf '%s\n' "${run_ms[@]}" | median)
+printf '%-44s %8s ms\n' "cold exec, new function (median of 5)" "$new"
+printf '%-44s %8s ms\n' "go run of a plain main (median of 5)" "$gorun"
+printf '%-44s %10s\n' "cold / go run (goal <= 2)" "$(ratio "$new" "$gorun")"
 
 # Cold: an installed copy whose framework sources differ from everything built before.
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
