@@ -38,6 +38,8 @@ constexpr auto kByteRoles = [] {
 // the conversion itself. Most of a process environment is passed over here after a byte or two.
 bool mayBelong(const char* p, std::string_view core) {
   for (std::size_t matched = 0; matched < core.size(); ++p) {
+    // The end of the text, whatever the prefix holds: the conversion decides.
+    if (*p == '\0') return true;
     unsigned char role = kByteRoles[static_cast<unsigned char>(*p)];
     if (role == static_cast<unsigned char>(core[matched])) {
       ++matched;
@@ -65,7 +67,9 @@ Env readEnv(std::string_view appName, EnvEntries input, std::span<const Field> f
   std::string core;
   for (char c : prefix) {
     if (c == '-') continue;
-    if (kByteRoles[static_cast<unsigned char>(c)] != static_cast<unsigned char>(c)) break;
+    // Only letters and digits: a control byte of the program's name could equal a mark.
+    unsigned char role = kByteRoles[static_cast<unsigned char>(c)];
+    if (role < '0' || role != static_cast<unsigned char>(c)) break;
     core += c;
   }
   for (std::size_t i = 0, n = input.size(); i < n; ++i) {

@@ -52,6 +52,10 @@ TEST(Env, ReadEnv) {
         {{"foo-bar", "MY_TOOL_FOO_BAR"},
          {"list", "my_tool_list"},
          {"cache-dir", "MyTool_CacheDir"}}}},
+      // A control byte in the program's name is no letter to match, nor the end of a name.
+      {std::string("a\x01b"),
+       {std::string("A\x01B_X=1"), std::string("A_X=2"), "A_______________________"},
+       {{{"x", {"1"}}}, {{"x", std::string("A\x01B_X")}}}},
       // The program name is converted too.
       {"MyTool",
        {"my-tool-name=", "MY_TOOL_LIST=\\:"},
@@ -77,8 +81,10 @@ TEST(Env, ReadEnv) {
       {"", {"_X=1", "-y=2", "Z=3"}, {{{"x", {"1"}}, {"y", {"2"}}}, {{"x", "_X"}, {"y", "-y"}}}},
       // The name is trimmed of white space before it is converted.
       {"my-tool", {" MY_TOOL_FOO =v"}, {{{"foo", {"v"}}}, {{"foo", " MY_TOOL_FOO "}}}},
-      {"my-tool", {"\tMY_TOOL_FOO=v", "\u2003my_tool_bar\u3000=w"},
-       {{{"foo", {"v"}}, {"bar", {"w"}}}, {{"foo", "\tMY_TOOL_FOO"}, {"bar", "\u2003my_tool_bar\u3000"}}}},
+      {"my-tool",
+       {"\tMY_TOOL_FOO=v", "\u2003my_tool_bar\u3000=w"},
+       {{{"foo", {"v"}}, {"bar", {"w"}}},
+        {{"foo", "\tMY_TOOL_FOO"}, {"bar", "\u2003my_tool_bar\u3000"}}}},
       // Names whose letters begin as the prefix's do and still name no variable of it, next to
       // casings and separators that do.
       {"my-tool",
