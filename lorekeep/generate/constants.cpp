@@ -50,11 +50,11 @@ struct Value {
   std::string_view type;
 };
 
-// One constant specification's name, as a const group declares it.
+// One name of a constant declaration line, as a const group declares it.
 struct Constant {
   std::string_view name;
   const gosource::Type* type = nullptr;  // declared, possibly inherited from the group
-  std::string_view expr;                 // empty when the specification has none for the name
+  std::string_view expr;                 // empty when its line has none for the name
   std::int64_t iota = 0;
 };
 
@@ -141,7 +141,7 @@ class Evaluator {
   }
 
   void addConstants(const gosource::GenDecl& decl) {
-    // A specification without type and values repeats the previous one's, iota counting on.
+    // A line without type and values repeats the previous one's, iota counting on.
     const gosource::Type* type = nullptr;
     const std::vector<std::string_view>* values = nullptr;
     std::int64_t iota = 0;
