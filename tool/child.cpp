@@ -20,8 +20,6 @@
 #include "tool/internal/system.hpp"
 #include "tool/internal/tail.hpp"
 
-extern "C" char** environ;
-
 namespace quarn::tools::detail {
 
 namespace {
@@ -43,12 +41,6 @@ constexpr std::size_t chunkSize = 64 * 1024;
 constexpr int tickInterval = 100;
 
 std::string_view variableName(std::string_view entry) { return entry.substr(0, entry.find('=')); }
-
-std::vector<std::string> processEnvironment() {
-  std::vector<std::string> entries;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) entries.emplace_back(*e);
-  return entries;
-}
 
 // Whether the child can write to the tool's own descriptor `fd` instead of a pipe.
 bool isOwnStream(const std::ostream& stream, int fd) {

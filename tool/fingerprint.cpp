@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <set>
 
-extern "C" char** environ;
-
 #include "tool/internal/cache.hpp"
 #include "tool/internal/hash.hpp"
 #include "tool/internal/system.hpp"
@@ -38,12 +36,6 @@ std::string statLine(const std::string& path) {
   return "stat\t" + path + "\t" + std::to_string(info.st_size) + " " +
          std::to_string(modified.tv_sec) + "." + std::to_string(modified.tv_nsec) + " " +
          std::to_string(info.st_ino) + "\n";
-}
-
-std::vector<std::string> processEnvironment() {
-  std::vector<std::string> entries;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) entries.emplace_back(*e);
-  return entries;
 }
 
 std::string contentLine(const std::string& path) {

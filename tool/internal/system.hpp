@@ -8,8 +8,11 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "errors/errors.hpp"
+
+extern "C" char** environ;
 
 namespace quarn::tools::detail {
 
@@ -42,6 +45,14 @@ class Fd {
  private:
   int fd_ = -1;
 };
+
+// The process environment as NAME=value texts, copied: children get it merged with their own
+// entries, and build fingerprints read the variables that change builds.
+inline std::vector<std::string> processEnvironment() {
+  std::vector<std::string> entries;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) entries.emplace_back(*e);
+  return entries;
+}
 
 // "op path: reason", keeping `code` reachable for errors::Is.
 inline errors::Error pathError(std::string_view op, std::string_view path, std::error_code code) {
