@@ -9,38 +9,6 @@ namespace {
 
 Expr leaf(ExprKind kind, Position pos) { return Expr{kind, kind, pos, pos, {}}; }
 
-// The binding strength of a binary operator; 0 for every other token.
-int precedence(Tok kind) {
-  switch (kind) {
-    case Tok::LogicalOr:
-      return 1;
-    case Tok::LogicalAnd:
-      return 2;
-    case Tok::Eql:
-    case Tok::Neq:
-    case Tok::Lss:
-    case Tok::Leq:
-    case Tok::Gtr:
-    case Tok::Geq:
-      return 3;
-    case Tok::Add:
-    case Tok::Sub:
-    case Tok::Or:
-    case Tok::Xor:
-      return 4;
-    case Tok::Mul:
-    case Tok::Quo:
-    case Tok::Rem:
-    case Tok::Shl:
-    case Tok::Shr:
-    case Tok::And:
-    case Tok::AndNot:
-      return 5;
-    default:
-      return 0;
-  }
-}
-
 bool isExpression(ExprKind kind) {
   switch (kind) {
     case ExprKind::Ident:
@@ -114,7 +82,7 @@ Expr Parser::parseBinaryExpr(int lowest) {
     ++levels;
     Tok op = token_.kind;
     if (inRhs_ && op == Tok::Assign) op = Tok::Eql;
-    int prec = precedence(op);
+    int prec = binaryPrecedence(op);
     if (prec < lowest) break;
     if (!expect(op)) break;
     auto late = checkExpr(x);

@@ -123,4 +123,8 @@ struct Token {
 // "IDENT" for identifiers and literals.
 std::string_view tokenName(Tok kind);
 
+// How tightly a binary operator binds, as Go orders them: 5 for `*`, 4 for `+`, 3 for
+// comparisons, 2 for `&&`, 1 for `||`; 0 for every other token.
+int binaryPrecedence(Tok kind);
+
 }  // namespace gosource

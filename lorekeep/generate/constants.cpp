@@ -11,6 +11,11 @@
 namespace lorekeep::generate {
 namespace {
 
+// Only arithmetic is evaluated: from `+` up, the binding strengths of the integer operators.
+// Comparisons and logical operators bind more loosely, so they end an expression, which then
+// is not a value.
+constexpr int kArithmetic = 4;
+
 using gosource::Tok;
 
 // An integer type: one of Go's own, or a named type of the package based on one.
@@ -191,7 +196,7 @@ class Evaluator {
     at_ = 0;
     iota_ = iota;
     std::optional<Value> v;
-    if (!lexer.error()) v = binary(1);
+    if (!lexer.error()) v = binary(kArithmetic);
     if (at_ != tokens_.size()) v.reset();
     tokens_ = std::move(saved);
     at_ = savedAt;
@@ -201,32 +206,12 @@ class Evaluator {
 
   Tok peek() const { return at_ < tokens_.size() ? tokens_[at_].kind : Tok::Eof; }
 
-  static int precedence(Tok op) {
-    switch (op) {
-      case Tok::Mul:
-      case Tok::Quo:
-      case Tok::Rem:
-      case Tok::Shl:
-      case Tok::Shr:
-      case Tok::And:
-      case Tok::AndNot:
-        return 2;
-      case Tok::Add:
-      case Tok::Sub:
-      case Tok::Or:
-      case Tok::Xor:
-        return 1;
-      default:
-        return 0;
-    }
-  }
-
   std::optional<Value> binary(int minPrecedence) {
     auto lhs = unary();
     while (lhs) {
       const Tok op = peek();
-      const int p = precedence(op);
-      if (p == 0 || p < minPrecedence) break;
+      const int p = binaryPrecedence(op);
+      if (p < minPrecedence) break;
       ++at_;
       auto rhs = binary(p + 1);
       if (!rhs) return std::nullopt;
@@ -270,7 +255,7 @@ class Evaluator {
       case Tok::LParen: {
         Deeper deeper(depth_);
         if (!deeper) return std::nullopt;
-        auto v = binary(1);
+        auto v = binary(kArithmetic);
         if (!v || peek() != Tok::RParen) return std::nullopt;
         ++at_;
         return v;
