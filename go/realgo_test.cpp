@@ -248,6 +248,32 @@ type Ring struct {
 
 func Cycle() *Ring { r := &Ring{V: 1}; r.Next = r; return r }
 
+// Slices and maps that hold themselves through interfaces, at the top and deeper.
+func SelfList() []interface{} { x := []interface{}{nil}; x[0] = x; return x }
+
+func SelfMap() map[string]interface{} {
+	m := map[string]interface{}{"a": 1}
+	m["self"] = m
+	return m
+}
+
+func SelfDeep() ([]interface{}, map[string][]interface{}) {
+	x := []interface{}{1, nil}
+	x[1] = []interface{}{x}
+	y := []interface{}{nil}
+	y[0] = y
+	return x, map[string][]interface{}{"k": y}
+}
+
+// Large and small slices of numbers and arrays of them, which cross whole.
+func Numbers() ([]int16, [3]bool, []float32, interface{}, []int64) {
+	big := make([]int64, 600)
+	for i := range big {
+		big[i] = int64(i * i)
+	}
+	return []int16{-3, 4}, [3]bool{true, false, true}, []float32{0.5}, [2]complex64{1 + 2i}, big
+}
+
 type Ident struct{ n int }
 
 var origin = &Ident{}
@@ -328,6 +354,8 @@ var functions = map[string]interface{}{
 	"kinds.ReaderAndCount": kinds.ReaderAndCount, "kinds.NewSink": kinds.NewSink,
 	"kinds.Chans": kinds.Chans, "kinds.Pointer": kinds.Pointer, "kinds.Nested": kinds.Nested,
 	"kinds.Nils": kinds.Nils, "kinds.Cycle": kinds.Cycle, "kinds.Origin": kinds.Origin,
+	"kinds.SelfList": kinds.SelfList, "kinds.SelfMap": kinds.SelfMap,
+	"kinds.SelfDeep": kinds.SelfDeep, "kinds.Numbers": kinds.Numbers,
 	"kinds.Count": kinds.Count, "kinds.Greeting": kinds.Greeting, "kinds.Join": kinds.Join,
 	"kinds.Describe": kinds.Describe, "kinds.BadDefault": kinds.BadDefault,
 	"method value": new(strings.Builder).Len,
@@ -807,6 +835,10 @@ TEST_F(RealGoTest, RunFunctionRunsOrRefusesEveryKind) {
       << documented.out;
   EXPECT_NE(documented.out.find("Apply applies f to x."), std::string::npos) << documented.out;
 
+  // A slice large enough to be read where Go keeps it, one element a line.
+  std::string squares = "[]int64{\n";
+  for (int i = 0; i < 600; ++i) squares += "\t" + std::to_string(i * i) + ",\n";
+  squares += "}\n";
   struct Ran {
     const char* name;
     Texts args;
@@ -829,6 +861,31 @@ TEST_F(RealGoTest, RunFunctionRunsOrRefusesEveryKind) {
       // Nil maps and lists print as nil, as nil pointers do.
       {"nil results", {"kinds.Nils"}, "nil\nnil\nnil\nnil\nnil\n"},
       {"pointer cycle", {"kinds.Cycle"}, "r0=*Ring{Next: r0, V: 1}\n"},
+      // A slice or map holding itself is marked as pointer cycles are, on one line and broken.
+      {"slice holding itself", {"kinds.SelfList"}, "r0=[]interface{}{r0}\n"},
+      {"map holding itself",
+       {"kinds.SelfMap"},
+       "r0=map[string]interface{}{\"a\": 1, \"self\": r0}\n"},
+      {"map holding itself, broken",
+       {"kinds.SelfMap"},
+       "r0=map[string]interface{}{\n\t\"a\": 1,\n\t\"self\": r0,\n}\n",
+       "",
+       "",
+       {"LINEWIDTH=10"}},
+      {"held deeper",
+       {"kinds.SelfDeep"},
+       "r0=[]interface{}{1, []interface{}{r0}}\nmap[string][]interface{}{\"k\": r1=[]{r1}}\n"},
+      {"held deeper, broken",
+       {"kinds.SelfDeep"},
+       "r0=[]interface{}{\n\t1,\n\t[]interface{}{\n\t\tr0,\n\t},\n}\n"
+       "map[string][]interface{}{\n\t\"k\": r1=[]{r1},\n}\n",
+       "",
+       "",
+       {"LINEWIDTH=10"}},
+      {"numbers",
+       {"kinds.Numbers"},
+       "[]int16{-3, 4}\n[3]bool{true, false, true}\n[]float32{0.5}\n[2]complex64{1+2i, 0+0i}\n" +
+           squares},
       // String runs on the value itself: one compared with a package variable, and a time in
       // the zone the environment names.
       {"String of the value itself", {"kinds.Origin"}, "the original\n"},

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,14 @@ void setZeroValue(Type* type, const Value& zero);
 // type is shown as text. Replaces an earlier one.
 using TextForm = std::function<std::string(const Value& value)>;
 void setTextForm(Type* type, TextForm text);
+
+// Lists made at run time whose elements are bools or numbers: the list `list` refers to `len`
+// elements at `data` that live elsewhere, laid out as its elements are, without copying them.
+// It reads them there (its element places write there) and never frees them; `owner`, which
+// keeps them alive, is attached to the list's storage (Value::attach). A copy of the list, and
+// the list once resized, own a block of their own.
+// REQUIRES: `list` is such a list (a place with storage); `data` is not null and `len` > 0.
+void borrowElements(const Value& list, void* data, std::size_t len, std::shared_ptr<void> owner);
 
 // What a function value made at run time runs: one argument per parameter, the extras of a
 // variadic function one by one; one result per result type.

@@ -67,26 +67,29 @@ void requireObjects(const Type* type) {
   if (type->construct == nullptr) misuse("type is not defined");
 }
 
-// A list owns a block of `len` constructed elements; nil and empty differ as in Go.
+// A list owns a block of `len` constructed elements, or borrows one that lives elsewhere; nil
+// and empty differ as in Go.
 struct ListObject {
   void* data = nullptr;
   std::size_t len = 0;
   bool nonNil = false;
+  bool borrowed = false;
 };
 
 void clearList(const Type* t, ListObject& list) {
-  if (list.data != nullptr) {
+  if (list.data != nullptr && !list.borrowed) {
     destroyElements(t->elem, list.data, list.len);
     freeBytes(t->elem, list.data);
   }
   list = ListObject{};
 }
 
-// Replaces the block by one of `n` elements, the first ones copied.
+// Replaces the block by one of `n` elements, the first ones copied: a list resized owns its
+// block.
 void resizeList(const Type* t, ListObject& list, std::size_t n) {
   const Type* elem = t->elem;
   requireObjects(elem);
-  ListObject grown{nullptr, n, true};
+  ListObject grown{nullptr, n, true, false};
   if (n > 0) {
     grown.data = allocateBytes(elem, n);
     constructElements(elem, grown.data, n);
@@ -249,6 +252,23 @@ void layoutChannel(Type& t) {
 }  // namespace reflect::detail
 
 namespace reflect {
+
+void borrowElements(const Value& list, void* data, std::size_t len, std::shared_ptr<void> owner) {
+  const Type* t = list.type();
+  if (!isDeclared(t) || t->kind != Kind::List || !detail::declaredType(t).defined) {
+    detail::misuse("not a list type made at run time");
+  }
+  Kind elem = t->elem->kind;
+  if (elem != Kind::Bool && !isSignedInteger(elem) && !isUnsignedInteger(elem) && !isFloat(elem) &&
+      !isComplex(elem)) {
+    detail::misuse("borrowed elements of a kind with parts");
+  }
+  if (data == nullptr || len == 0) detail::misuse("no elements to borrow");
+  list.attach(std::move(owner));
+  auto& object = list.as<detail::ListObject>();
+  detail::clearList(t, object);
+  object = detail::ListObject{data, len, true, true};
+}
 
 Value makeFunction(const Type* fn, Callable callable, std::string name) {
   if (!isDeclared(fn) || fn->kind != Kind::Function || !detail::declaredType(fn).defined) {

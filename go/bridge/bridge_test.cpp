@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -11,6 +13,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "go/bridge/handles.hpp"
+#include "scrivel/scrivel.hpp"
 
 namespace {
 
@@ -434,6 +439,133 @@ TEST(Bridge, ValuesCrossBothWays) {
   quarn_value_set_nil(strings);
   EXPECT_TRUE(quarn_value_is_nil(strings));
   quarn_value_free(strings);
+}
+
+// Go's slices and arrays of bools and numbers cross whole: copied in and out in one call, or a
+// large one read where it lies until the value is freed.
+TEST(Bridge, ScalarElementsCrossWhole) {
+  GoTypes& g = go();
+  quarn_type* ints = GoTypes::list(g.integer, "[]int");
+  quarn_type* small = declare(QUARN_KIND_INT16, "int16", "", "int16");
+  ok(quarn_type_define_scalar(small, 2));
+  quarn_type* triple = declare(QUARN_KIND_ARRAY, "", "", "[3]int16");
+  ok(quarn_type_define_array(triple, small, 3));
+
+  const int64_t in[] = {5, -1, INT64_MAX};
+  quarn_value* list = quarn_value_zero(ints);
+  quarn_value_set_elements(list, reinterpret_cast<uintptr_t>(in), 3);
+  ASSERT_EQ(quarn_value_len(list), 3u);
+  quarn_value* last = quarn_value_index(list, 2);
+  EXPECT_EQ(quarn_value_get_int(last), INT64_MAX);
+  quarn_value_free(last);
+  int64_t out[2] = {};
+  quarn_value_get_elements(list, reinterpret_cast<uintptr_t>(out), 2);
+  EXPECT_EQ(out[0], 5);
+  EXPECT_EQ(out[1], -1);
+  quarn_value_set_elements(list, 0, 0);
+  EXPECT_EQ(quarn_value_len(list), 0u);
+  EXPECT_FALSE(quarn_value_is_nil(list));
+
+  const int16_t shorts[] = {1, -2, 3};
+  quarn_value* array = quarn_value_zero(triple);
+  quarn_value_set_elements(array, reinterpret_cast<uintptr_t>(shorts), 3);
+  quarn_value* middle = quarn_value_index(array, 1);
+  EXPECT_EQ(quarn_value_get_int(middle), -2);
+  EXPECT_DEATH(quarn_value_set_elements(array, reinterpret_cast<uintptr_t>(shorts), 2),
+               "quarn bridge: not a list or an array of length 2: \\[3\\]int16");
+  EXPECT_DEATH(quarn_value_set_elements(quarn_value_zero(g.strings), 0, 0),
+               "quarn bridge: elements are not bools or numbers: \\[\\]string");
+  for (quarn_value* v : {middle, array}) quarn_value_free(v);
+
+  // Borrowed: the list reads the array itself; a copy has its own elements; the handle goes
+  // with the list's object.
+  int64_t lent[] = {7, 8, 9, 10};
+  quarn_value_borrow_elements(list, reinterpret_cast<uintptr_t>(lent), 4, 91);
+  quarn_value* copy = quarn_value_zero(ints);
+  quarn_value_set(copy, list);
+  lent[0] = 70;
+  quarn_value* first = quarn_value_index(list, 0);
+  quarn_value* copied = quarn_value_index(copy, 0);
+  EXPECT_EQ(quarn_value_get_int(first), 70);
+  EXPECT_EQ(quarn_value_get_int(copied), 7);
+  EXPECT_EQ(quarn_value_identity(list), reinterpret_cast<uintptr_t>(lent));
+  for (quarn_value* v : {first, copied, copy}) quarn_value_free(v);
+  EXPECT_EQ(std::count(released().begin(), released().end(), 91u), 0);
+  quarn_value_free(list);
+  EXPECT_EQ(std::count(released().begin(), released().end(), 91u), 1);
+  // Resized, a borrowed list owns its block and keeps what it had.
+  quarn_value* grown = quarn_value_zero(ints);
+  quarn_value_borrow_elements(grown, reinterpret_cast<uintptr_t>(lent), 4, 92);
+  quarn_value_resize(grown, 5);
+  lent[1] = 80;
+  quarn_value* second = quarn_value_index(grown, 1);
+  EXPECT_EQ(quarn_value_get_int(second), 8);
+  for (quarn_value* v : {second, grown}) quarn_value_free(v);
+  EXPECT_DEATH(quarn_value_borrow_elements(quarn_value_zero(g.strings),
+                                           reinterpret_cast<uintptr_t>(lent), 1, 93),
+               "quarn bridge: reflect: borrowed elements of a kind with parts");
+}
+
+// Values as the Go package makes them, printed in every mode of the printer: nil lists and maps,
+// and a list and a map that hold themselves through an interface (the interface holds the place
+// it lies in).
+TEST(Bridge, GoValuesPrintByThePrintersRules) {
+  GoTypes& g = go();
+  quarn_type* names = declare(QUARN_KIND_LIST, "Names", "main", "main.Names");
+  ok(quarn_type_define_list(names, g.string));
+  quarn_type* ages = declare(QUARN_KIND_MAP, "", "", "map[string]int");
+  ok(quarn_type_define_map(ages, g.string, g.integer));
+  quarn_type* anys = GoTypes::list(quarn_type_any(), "[]interface{}");
+  quarn_type* anyMap = declare(QUARN_KIND_MAP, "", "", "map[string]interface{}");
+  ok(quarn_type_define_map(anyMap, g.string, quarn_type_any()));
+
+  quarn_value* selfList = quarn_value_zero(anys);
+  quarn_value_resize(selfList, 1);
+  quarn_value* element = quarn_value_index(selfList, 0);
+  quarn_value_hold_place(element, selfList);
+  quarn_value* selfMap = quarn_value_zero(anyMap);
+  quarn_value* key = stringValue("self");
+  quarn_value* entry = quarn_value_entry(selfMap, key);
+  quarn_value_hold_place(entry, selfMap);
+  quarn_value* again = quarn_value_entry(selfMap, key);  // the same entry, not a second one
+  EXPECT_EQ(quarn_value_len(selfMap), 1u);
+  EXPECT_DEATH(quarn_value_hold_place(key, selfMap), "quarn bridge: cannot hold any value: string");
+
+  using scrivel::Opts;
+  const Opts wt = Opts::wrap | Opts::types, all = Opts::allTypes;
+  struct Case {
+    const char* name;
+    const quarn_value* value;
+    Opts opts;
+    std::string want;
+  } cases[] = {
+      {"nil list", quarn_value_zero(g.strings), Opts::none, "nil"},
+      {"nil list typed", quarn_value_zero(g.strings), Opts::types, "nil"},
+      {"nil list wrapped", quarn_value_zero(g.strings), wt, "nil"},
+      {"nil list all types", quarn_value_zero(g.strings), all, "([]string)(nil)"},
+      {"named nil list all types", quarn_value_zero(names), all, "Names(nil)"},
+      {"nil map", quarn_value_zero(ages), wt, "nil"},
+      {"nil map all types", quarn_value_zero(ages), all, "(map[string]int)(nil)"},
+      {"list holding itself", selfList, Opts::none, "r0=[]{r0}"},
+      {"list holding itself typed", selfList, Opts::types, "r0=[]interface{}{r0}"},
+      {"list holding itself wrapped", selfList, wt, "r0=[]interface{}{r0}"},
+      {"list holding itself all types", selfList, all, "r0=[]interface{}{interface{}(r0)}"},
+      {"map holding itself", selfMap, Opts::none, "r0=map{\"self\": r0}"},
+      {"map holding itself wrapped", selfMap, wt, "r0=map[string]interface{}{\"self\": r0}"},
+      {"map holding itself unsorted", selfMap, Opts::randomMaps, "r0=map{\"self\": r0}"},
+      {"map holding itself all types", selfMap, all,
+       "r0=map[string]interface{}{string(\"self\"): interface{}(r0)}"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    const reflect::Value v = c.value->value;
+    auto [n, err] = scrivel::fprintValues(out, c.opts, std::span(&v, 1));
+    EXPECT_FALSE(err) << c.name;
+    EXPECT_EQ(out.str(), c.want) << c.name;
+    if (c.value != selfList && c.value != selfMap)
+      quarn_value_free(const_cast<quarn_value*>(c.value));
+  }
+  for (quarn_value* v : {element, entry, again, key, selfMap, selfList}) quarn_value_free(v);
 }
 
 TEST(Bridge, DefinitionFaultsAreReturned) {

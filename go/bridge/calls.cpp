@@ -171,6 +171,14 @@ void quarn_value_keep_original(const quarn_value* place, uintptr_t handle) {
   });
 }
 
+void quarn_value_borrow_elements(const quarn_value* list, uintptr_t address, size_t n,
+                                 uintptr_t handle) {
+  guarded([&] {
+    auto go = std::make_shared<GoHandle>(handle);
+    reflect::borrowElements(valueOf(list), reinterpret_cast<void*>(address), n, std::move(go));
+  });
+}
+
 void quarn_type_set_text(quarn_type* t, uintptr_t goType) {
   guarded([&] {
     reflect::setTextForm(typeOf(t), [goType](const Value& v) {

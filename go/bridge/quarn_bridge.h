@@ -196,12 +196,33 @@ quarn_value* quarn_value_index(const quarn_value* v, size_t i);
  * n = 0 (Go's []T{}). */
 void quarn_value_resize(const quarn_value* v, size_t n);
 
+/* Arrays of bools and numbers cross in one call rather than element by element, laid out as Go
+ * lays out the element type (which is the library's layout of a type described with Go's
+ * size). Go's memory is named by its address: an element array within a Go object that holds
+ * pointers elsewhere is still plain bytes, which a pointer argument would not let cgo see.
+ *
+ * Lists and arrays: the `n` elements at `address` are copied in; a list is resized to `n` first
+ * (non-nil, also for 0), an array must have length `n`. */
+void quarn_value_set_elements(const quarn_value* v, uintptr_t address, size_t n);
+/* Lists and arrays: their first `n` (<= len) elements copied out to `address`. */
+void quarn_value_get_elements(const quarn_value* v, uintptr_t address, size_t n);
+/* Lists: the list reads its `n` (> 0) elements where they are, at `address`, without a copy,
+ * until the object holding the place is freed; then `quarnGoRelease(handle)`. The handle keeps
+ * the Go array alive, and Go's collector does not move it. A copy of the list owns a copy of the
+ * elements. */
+void quarn_value_borrow_elements(const quarn_value* list, uintptr_t address, size_t n,
+                                 uintptr_t handle);
+
 /* Maps: every entry in the map's order, written to `keys[i]` and `values[i]` (arrays of
  * `quarn_value_len(map)` handles, each a new handle the caller frees). */
 void quarn_value_entries(const quarn_value* map, quarn_value** keys, quarn_value** values);
 /* Stores a copy of `key` and `value` (replacing the value of an equal key); a nil map becomes
  * non-nil. */
 void quarn_value_insert(const quarn_value* map, const quarn_value* key, const quarn_value* value);
+/* The place of the value of `key`, a new entry with a zero value when the map has no equal key
+ * (a nil map becomes non-nil), so the value is written where it stays; a key unequal to itself
+ * (a NaN) always makes a new entry, as in Go. A new handle the caller frees. */
+quarn_value* quarn_value_entry(const quarn_value* map, const quarn_value* key);
 /* Makes a nil map an empty non-nil one (Go's map[K]V{}); does nothing to a non-nil map. */
 void quarn_value_make_map(const quarn_value* map);
 
@@ -223,6 +244,13 @@ uintptr_t quarn_value_identity(const quarn_value* v);
 
 /* Interfaces: the place now holds a copy of `held` (any type; a pointer keeps its target). */
 void quarn_value_hold(const quarn_value* iface, const quarn_value* held);
+
+/* Interfaces: the place holds the list or map `place` itself, not a copy, as a Go slice or map
+ * that holds itself through an interface does; the printer shows it as a reference to the value
+ * it is in. `place` must live as long as the object holding `iface` (a place that holds it, or
+ * the object itself): it is not kept alive from here, so a copy of the value refers to the
+ * original. */
+void quarn_value_hold_place(const quarn_value* iface, const quarn_value* place);
 
 /* A value of `quarn_type_error()` holding a failure with `message`. */
 quarn_value* quarn_value_error(quarn_string message);

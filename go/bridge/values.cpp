@@ -1,5 +1,7 @@
 // Values through the C interface: each handle a heap copy of a reflect::Value.
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "go/bridge/handles.hpp"
 
@@ -25,6 +27,15 @@ void checkUnsigned(const Value& v, uint64_t u) {
 const errors::Error& errorOf(const Value& v) {
   if (v.type() != reflect::typeOf<errors::Error>()) fail("not an error value: " + v.type()->text);
   return v.as<errors::Error>();
+}
+
+// Elements that are bytes laid out as Go lays them out: bools and numbers.
+void requireScalars(const Value& v) {
+  Kind k = v.type()->elem->kind;
+  if (k != Kind::Bool && !reflect::isSignedInteger(k) && !reflect::isUnsignedInteger(k) &&
+      !reflect::isFloat(k) && !reflect::isComplex(k)) {
+    fail("elements are not bools or numbers: " + v.type()->text);
+  }
 }
 
 quarn_value* ownedOrNull(Value v) { return v.valid() ? owned(std::move(v)) : nullptr; }
@@ -113,6 +124,35 @@ void quarn_value_resize(const quarn_value* v, size_t n) {
   guarded([&] { valueOf(v).resize(n); });
 }
 
+void quarn_value_set_elements(const quarn_value* v, uintptr_t address, size_t n) {
+  guarded([&] {
+    const Value& place = valueOf(v);
+    if (place.kind() == Kind::List) {
+      place.resize(n);
+    } else if (place.kind() != Kind::Array || place.len() != n) {
+      fail("not a list or an array of length " + std::to_string(n) + ": " + place.type()->text);
+    }
+    requireScalars(place);
+    if (n > 0)
+      std::memcpy(place.index(0).address(), reinterpret_cast<const void*>(address),
+                  n * place.type()->elem->size);
+  });
+}
+
+void quarn_value_get_elements(const quarn_value* v, uintptr_t address, size_t n) {
+  guarded([&] {
+    const Value& from = valueOf(v);
+    if (from.kind() != Kind::List && from.kind() != Kind::Array) {
+      fail("not a list or an array: " + from.type()->text);
+    }
+    requireScalars(from);
+    if (n > from.len()) fail("index out of range");
+    if (n > 0)
+      std::memcpy(reinterpret_cast<void*>(address), from.index(0).address(),
+                  n * from.type()->elem->size);
+  });
+}
+
 void quarn_value_entries(const quarn_value* map, quarn_value** keys, quarn_value** values) {
   guarded([&] {
     std::size_t i = 0;
@@ -126,6 +166,20 @@ void quarn_value_entries(const quarn_value* map, quarn_value** keys, quarn_value
 void quarn_value_insert(const quarn_value* map, const quarn_value* key, const quarn_value* value) {
   guarded([&] { valueOf(map).insert(valueOf(key), valueOf(value)); });
 }
+quarn_value* quarn_value_entry(const quarn_value* map, const quarn_value* key) {
+  return guarded([&] {
+    const Value& m = valueOf(map);
+    const Value& k = valueOf(key);
+    if (m.kind() != Kind::Map) fail("not a map: " + m.type()->text);
+    if (Value found = m.lookup(k); found.valid()) return owned(std::move(found));
+    m.insert(k, Value::zero(m.type()->elem));
+    if (Value found = m.lookup(k); found.valid()) return owned(std::move(found));
+    // A key unequal to itself is found by no lookup: its entry is the newest, the last.
+    auto entries = m.entries();
+    return owned(std::move(entries.back().second));
+  });
+}
+
 void quarn_value_make_map(const quarn_value* map) {
   guarded([&] {
     const Value& m = valueOf(map);
@@ -158,6 +212,20 @@ uintptr_t quarn_value_identity(const quarn_value* v) {
 
 void quarn_value_hold(const quarn_value* iface, const quarn_value* held) {
   guarded([&] { valueOf(iface).hold(valueOf(held)); });
+}
+
+void quarn_value_hold_place(const quarn_value* iface, const quarn_value* place) {
+  guarded([&] {
+    const Value& i = valueOf(iface);
+    const Value& held = valueOf(place);
+    if (i.type()->hold == nullptr) fail("cannot hold any value: " + i.type()->text);
+    if (held.kind() != Kind::List && held.kind() != Kind::Map) {
+      fail("not a list or a map: " + held.type()->text);
+    }
+    // A place without ownership: owning the object it lies in would keep that object alive
+    // from inside itself.
+    i.type()->hold(i.type(), i.address(), Value::ref(held.type(), held.address()));
+  });
 }
 
 void quarn_value_set_address(const quarn_value* v, uintptr_t address) {

@@ -24,6 +24,7 @@ type sample struct {
 	Attrs  map[string]int
 	ByName map[label]*sample
 	Any    interface{}
+	Nums   []int16 // long enough to be read where it lies, or copied
 	hidden int32
 }
 
@@ -96,7 +97,13 @@ func (b *builder) build() *sample {
 		if b.byte()%2 == 1 {
 			s.ByName = map[label]*sample{label(b.text()): b.node()}
 		}
-		switch b.byte() % 5 {
+		if n := int(b.byte()); n%2 == 1 {
+			s.Nums = make([]int16, n*16)
+			for k := range s.Nums {
+				s.Nums[k] = int16(k * n)
+			}
+		}
+		switch b.byte() % 7 {
 		case 1:
 			s.Any = b.text()
 		case 2:
@@ -105,6 +112,14 @@ func (b *builder) build() *sample {
 			s.Any = b.node()
 		case 4:
 			s.Any = []label{label(b.text())}
+		case 5: // a slice and a map that hold themselves
+			x := []interface{}{nil, b.node()}
+			x[0] = x
+			s.Any = x
+		case 6:
+			m := map[label]interface{}{label(b.text()): b.node()}
+			m["self"] = m
+			s.Any = m
 		}
 	}
 	return b.pool[0]
@@ -121,15 +136,18 @@ func FuzzCrossing(f *testing.F) {
 		place := conv.keep(conv.value(reflect.TypeOf(in), reflect.ValueOf(in)))
 		var out *sample
 		newToGo().load(reflect.ValueOf(&out).Elem(), place)
-		m := matcher{t: t, there: map[uintptr]uintptr{}, back: map[uintptr]uintptr{}}
+		m := matcher{t: t, there: map[uintptr]uintptr{}, back: map[uintptr]uintptr{},
+			held: map[target]uintptr{}}
 		m.match(reflect.ValueOf(in), reflect.ValueOf(out), "in")
 	})
 }
 
-// matcher walks two values side by side; pointers must correspond one to one.
+// matcher walks two values side by side; pointers must correspond one to one, and so must
+// slices and maps, which meet themselves again only where they hold themselves.
 type matcher struct {
 	t           *testing.T
 	there, back map[uintptr]uintptr
+	held        map[target]uintptr // slices and maps gone through, to their counterparts
 }
 
 func (m *matcher) match(a, b reflect.Value, path string) {
@@ -163,6 +181,16 @@ func (m *matcher) match(a, b reflect.Value, path string) {
 	case reflect.Slice, reflect.Map:
 		if a.IsNil() != b.IsNil() || a.Len() != b.Len() {
 			m.t.Fatalf("%s: nil %v len %d became nil %v len %d", path, a.IsNil(), a.Len(), b.IsNil(), b.Len())
+		}
+		if a.Len() > 0 {
+			key := target{a.Pointer(), a.Type()}
+			if seen, ok := m.held[key]; ok {
+				if seen != b.Pointer() {
+					m.t.Fatalf("%s: a slice or map holding itself became another", path)
+				}
+				return
+			}
+			m.held[key] = b.Pointer()
 		}
 		if a.Kind() == reflect.Map {
 			for it := a.MapRange(); it.Next(); {
@@ -206,7 +234,7 @@ func (m *matcher) match(a, b reflect.Value, path string) {
 		if a.Bool() != b.Bool() {
 			m.t.Fatalf("%s: %v became %v", path, a.Bool(), b.Bool())
 		}
-	case reflect.Int, reflect.Int8, reflect.Int32:
+	case reflect.Int, reflect.Int8, reflect.Int16, reflect.Int32:
 		if a.Int() != b.Int() {
 			m.t.Fatalf("%s: %d became %d", path, a.Int(), b.Int())
 		}

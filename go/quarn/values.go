@@ -6,6 +6,7 @@ import "C"
 import (
 	"errors"
 	"reflect"
+	"runtime"
 	"runtime/cgo"
 	"unsafe"
 )
@@ -18,16 +19,19 @@ type target struct {
 }
 
 // toLibrary writes Go values into library places. Pointers to one target become pointers to
-// one library target, so sharing and cycles survive; a slice or map that holds itself through
-// an interface is cut where it comes round again, since library lists and maps are values.
+// one library target, so sharing and cycles survive. Library lists and maps are values, so a
+// slice or map met again is copied again, except where it holds itself through an interface:
+// there the interface holds the place being filled (quarn_value_hold_place), which prints as
+// the reference it is.
 type toLibrary struct {
 	targets map[target]*C.quarn_value
-	open    map[target]bool
+	// The places that the slices and maps being converted are written into.
+	open    map[slice]*C.quarn_value
 	handles []*C.quarn_value // freed when the conversion is done
 }
 
 func newToLibrary() *toLibrary {
-	return &toLibrary{targets: map[target]*C.quarn_value{}, open: map[target]bool{}}
+	return &toLibrary{targets: map[target]*C.quarn_value{}, open: map[slice]*C.quarn_value{}}
 }
 
 func (c *toLibrary) done() {
@@ -79,6 +83,11 @@ func (c *toLibrary) store(place *C.quarn_value, v reflect.Value) {
 	case reflect.Slice:
 		c.storeSlice(place, v)
 	case reflect.Array:
+		if a, ok := addressable(v); ok && isScalar(v.Type().Elem()) {
+			C.quarn_value_set_elements(place, C.uintptr_t(a.UnsafeAddr()), C.size_t(a.Len()))
+			runtime.KeepAlive(a)
+			return
+		}
 		for i := 0; i < v.Len(); i++ {
 			c.storeElement(place, i, v.Index(i))
 		}
@@ -123,44 +132,98 @@ func (c *toLibrary) storePointer(place *C.quarn_value, v reflect.Value) {
 	c.store(t, v.Elem())
 }
 
-// enter reports whether v (a slice or map) is not already being converted, and marks it.
-func (c *toLibrary) enter(v reflect.Value) (target, bool) {
-	key := target{v.Pointer(), v.Type()}
-	if c.open[key] {
-		return key, false
+// A slice or map as the conversions track it: a slice of one array with another length is
+// another slice.
+type slice struct {
+	target
+	len int
+}
+
+func sliceOf(v reflect.Value) slice { return slice{target{v.Pointer(), v.Type()}, v.Len()} }
+
+// enter marks v (a slice or map) as being converted into place, and returns its key.
+func (c *toLibrary) enter(place *C.quarn_value, v reflect.Value) slice {
+	key := sliceOf(v)
+	c.open[key] = place
+	return key
+}
+
+// openPlace is the place that v (a slice or map) is being converted into, nil when none is.
+func (c *toLibrary) openPlace(v reflect.Value) *C.quarn_value {
+	if v.Kind() != reflect.Slice && v.Kind() != reflect.Map || v.IsNil() {
+		return nil
 	}
-	c.open[key] = true
-	return key, true
+	return c.open[sliceOf(v)]
 }
 
 func (c *toLibrary) storeSlice(place *C.quarn_value, v reflect.Value) {
 	if v.IsNil() {
 		return
 	}
-	key, ok := c.enter(v)
-	if !ok {
+	if isScalar(v.Type().Elem()) {
+		storeScalars(place, v)
 		return
 	}
-	defer delete(c.open, key)
+	defer delete(c.open, c.enter(place, v))
 	C.quarn_value_resize(place, C.size_t(v.Len()))
 	for i := 0; i < v.Len(); i++ {
 		c.storeElement(place, i, v.Index(i))
 	}
 }
 
+// isScalar reports whether values of t are bytes that the library lays out as Go does: bools
+// and numbers, described with Go's sizes.
+func isScalar(t reflect.Type) bool {
+	switch t.Kind() {
+	case reflect.Bool, reflect.Int, reflect.Int8, reflect.Int16, reflect.Int32, reflect.Int64,
+		reflect.Uint, reflect.Uint8, reflect.Uint16, reflect.Uint32, reflect.Uint64, reflect.Uintptr,
+		reflect.Float32, reflect.Float64, reflect.Complex64, reflect.Complex128:
+		return true
+	}
+	return false
+}
+
+// Below this many bytes a slice of scalars is copied; from it on the library reads the Go array
+// itself, which a handle then keeps alive: no second copy of a large result.
+const borrowBytes = 4096
+
+// storeScalars hands over a non-nil slice of scalars in one call, not element by element.
+func storeScalars(place *C.quarn_value, v reflect.Value) {
+	n := v.Len()
+	if uintptr(n)*v.Type().Elem().Size() < borrowBytes {
+		C.quarn_value_set_elements(place, C.uintptr_t(v.Pointer()), C.size_t(n))
+		runtime.KeepAlive(v)
+		return
+	}
+	C.quarn_value_borrow_elements(place, C.uintptr_t(v.Pointer()), C.size_t(n),
+		C.uintptr_t(cgo.NewHandle(v)))
+}
+
+// addressable is v or, when v cannot be addressed (an array held by an interface or a map), a
+// copy that can; false for one read through an unexported field, which cannot be copied whole.
+func addressable(v reflect.Value) (reflect.Value, bool) {
+	if v.CanAddr() {
+		return v, true
+	}
+	if !v.CanInterface() {
+		return v, false
+	}
+	a := reflect.New(v.Type()).Elem()
+	a.Set(v)
+	return a, true
+}
+
 func (c *toLibrary) storeMap(place *C.quarn_value, v reflect.Value) {
 	if v.IsNil() {
 		return
 	}
-	key, ok := c.enter(v)
-	if !ok {
-		return
-	}
-	defer delete(c.open, key)
+	defer delete(c.open, c.enter(place, v))
 	C.quarn_value_make_map(place)
 	for it := v.MapRange(); it.Next(); {
-		k, e := c.value(v.Type().Key(), it.Key()), c.value(v.Type().Elem(), it.Value())
-		C.quarn_value_insert(place, k, e)
+		k := c.value(v.Type().Key(), it.Key())
+		// Written where it stays, so that what it holds may refer to the places around it.
+		e := C.quarn_value_entry(place, k)
+		c.store(e, it.Value())
 		C.quarn_value_free(k)
 		C.quarn_value_free(e)
 	}
@@ -176,8 +239,16 @@ func (c *toLibrary) storeInterface(place *C.quarn_value, v reflect.Value) {
 		C.quarn_value_free(failure)
 		return
 	}
-	held := c.value(v.Elem().Type(), v.Elem())
-	C.quarn_value_hold(place, held)
+	if open := c.openPlace(v.Elem()); open != nil {
+		C.quarn_value_hold_place(place, open)
+		return
+	}
+	// Filled where it is held, so that what it holds may refer to it.
+	zero := C.quarn_value_zero(describe(v.Elem().Type()))
+	C.quarn_value_hold(place, zero)
+	C.quarn_value_free(zero)
+	held := C.quarn_value_elem(place)
+	c.store(held, v.Elem())
 	C.quarn_value_free(held)
 }
 
@@ -248,12 +319,17 @@ func isNil(v reflect.Value) bool {
 	return false
 }
 
-// toGo reads library values into Go values; one library target becomes one Go target.
+// toGo reads library values into Go values; one library target becomes one Go target, and one
+// library list or map (met again where an interface holds the place it is in) one Go slice or
+// map.
 type toGo struct {
 	targets map[target]reflect.Value
+	made    map[target]reflect.Value // by the identity of the list or map
 }
 
-func newToGo() *toGo { return &toGo{targets: map[target]reflect.Value{}} }
+func newToGo() *toGo {
+	return &toGo{targets: map[target]reflect.Value{}, made: map[target]reflect.Value{}}
+}
 
 // load writes the library value src into the settable Go value dst of the type src describes,
 // or of the type whose parameter view it is.
@@ -294,9 +370,9 @@ func (c *toGo) load(dst reflect.Value, src *C.quarn_value) {
 	case reflect.Pointer:
 		c.loadPointer(dst, src)
 	case reflect.Slice:
-		if C.quarn_value_is_nil(src) == 0 {
+		if C.quarn_value_is_nil(src) == 0 && !c.again(dst, src) {
 			n := int(C.quarn_value_len(src))
-			dst.Set(reflect.MakeSlice(dst.Type(), n, n))
+			dst.Set(c.seen(src, reflect.MakeSlice(dst.Type(), n, n)))
 			c.loadElements(dst, src, n)
 		}
 	case reflect.Array:
@@ -325,7 +401,32 @@ func settable(f reflect.Value) reflect.Value {
 	return reflect.NewAt(f.Type(), unsafe.Pointer(f.UnsafeAddr())).Elem()
 }
 
+// again sets dst to the Go slice or map already made of the library list or map src, if any.
+func (c *toGo) again(dst reflect.Value, src *C.quarn_value) bool {
+	id := uintptr(C.quarn_value_identity(src))
+	made, ok := c.made[target{id, dst.Type()}]
+	// A list borrowing a Go array shares its identity with every list borrowing it.
+	if ok && id != 0 && (made.Kind() == reflect.Map || made.Len() == int(C.quarn_value_len(src))) {
+		dst.Set(made)
+		return true
+	}
+	return false
+}
+
+// seen records and returns v, the Go slice or map made of src.
+func (c *toGo) seen(src *C.quarn_value, v reflect.Value) reflect.Value {
+	if id := uintptr(C.quarn_value_identity(src)); id != 0 {
+		c.made[target{id, v.Type()}] = v
+	}
+	return v
+}
+
 func (c *toGo) loadElements(dst reflect.Value, src *C.quarn_value, n int) {
+	if n > 0 && isScalar(dst.Type().Elem()) && dst.Index(0).CanAddr() {
+		C.quarn_value_get_elements(src, C.uintptr_t(dst.Index(0).UnsafeAddr()), C.size_t(n))
+		runtime.KeepAlive(dst)
+		return
+	}
 	for i := 0; i < n; i++ {
 		e := C.quarn_value_index(src, C.size_t(i))
 		c.load(dst.Index(i), e)
@@ -351,11 +452,11 @@ func (c *toGo) loadPointer(dst reflect.Value, src *C.quarn_value) {
 }
 
 func (c *toGo) loadMap(dst reflect.Value, src *C.quarn_value) {
-	if C.quarn_value_is_nil(src) != 0 {
+	if C.quarn_value_is_nil(src) != 0 || c.again(dst, src) {
 		return
 	}
 	n := int(C.quarn_value_len(src))
-	m := reflect.MakeMapWithSize(dst.Type(), n)
+	m := c.seen(src, reflect.MakeMapWithSize(dst.Type(), n))
 	dst.Set(m)
 	if n == 0 {
 		return
