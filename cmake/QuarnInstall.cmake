@@ -36,7 +36,7 @@ configure_package_config_file(cmake/quarnConfig.cmake.in ${PROJECT_BINARY_DIR}/q
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/quarnConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/quarnConfig.cmake ${PROJECT_BINARY_DIR}/quarnConfigVersion.cmake
-              cmake/QuarnStaticUtf8proc.cmake ${quarn_package_modules}
+              ${quarn_package_modules}
         DESTINATION ${QUARN_INSTALL_CMAKEDIR})
 
 # Installs into a scratch prefix and builds an outside project against the installed package.

@@ -9,17 +9,14 @@
 #include <memory>
 #include <set>
 
-#include <utf8proc.h>
+#include "unicode/unicode.hpp"
 
 namespace gosource {
 namespace {
 
 // Whether `name` starts with an upper-case letter.
 bool isExported(std::string_view name) {
-  utf8proc_int32_t first = -1;
-  utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(name.data()),
-                   static_cast<utf8proc_ssize_t>(name.size()), &first);
-  return first >= 0 && utf8proc_category(first) == UTF8PROC_CATEGORY_LU;
+  return unicode::category(unicode::decode(name).codePoint) == unicode::Category::Lu;
 }
 
 bool isPredeclaredType(std::string_view name) {

@@ -1,7 +1,5 @@
 #include "gosource/lexer.hpp"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -9,11 +7,12 @@
 #include <string>
 
 #include "gosource/internal/byte_class.hpp"
+#include "unicode/unicode.hpp"
 
 namespace gosource {
 namespace {
 
-constexpr utf8proc_int32_t kByteOrderMark = 0xFEFF;
+constexpr std::int32_t kByteOrderMark = 0xFEFF;
 
 constexpr bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -43,11 +42,8 @@ bool allPlain(std::string_view text) {
   return true;
 }
 
-bool isUnicodeLetter(utf8proc_int32_t cp) {
-  auto category = utf8proc_category(cp);
-  return category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO;
-}
-bool isUnicodeDigit(utf8proc_int32_t cp) { return utf8proc_category(cp) == UTF8PROC_CATEGORY_ND; }
+bool isUnicodeLetter(std::int32_t cp) { return unicode::isLetter(unicode::category(cp)); }
+bool isUnicodeDigit(std::int32_t cp) { return unicode::category(cp) == unicode::Category::Nd; }
 
 int digitValue(char c) {
   if (isDecimal(c)) return c - '0';
@@ -56,26 +52,23 @@ int digitValue(char c) {
 }
 
 // "U+00E9 'é'", as Go's %#U prints a character in messages.
-std::string describeCodePoint(utf8proc_int32_t cp) {
+std::string describeCodePoint(std::int32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
   std::string out = buffer;
-  if (utf8proc_category(cp) != UTF8PROC_CATEGORY_CC) {
-    utf8proc_uint8_t encoded[4];
-    auto length = utf8proc_encode_char(cp, encoded);
+  if (unicode::category(cp) != unicode::Category::Cc) {
+    char encoded[4];
+    std::size_t length = unicode::encode(cp, encoded);
     out += " '";
-    out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
+    out.append(encoded, length);
     out += '\'';
   }
   return out;
 }
 
 // The code point that starts at `offset`, which must be valid UTF-8.
-utf8proc_int32_t codePointAt(std::string_view src, std::uint32_t offset) {
-  utf8proc_int32_t cp = 0;
-  utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(src.data() + offset),
-                   static_cast<utf8proc_ssize_t>(src.size() - offset), &cp);
-  return cp;
+std::int32_t codePointAt(std::string_view src, std::uint32_t offset) {
+  return unicode::decode(src.substr(offset)).codePoint;
 }
 
 std::string_view literalName(char prefix) {
@@ -256,10 +249,8 @@ bool Lexer::advanceChecked() {
 }
 
 std::optional<std::int32_t> Lexer::advanceUnicode() {
-  utf8proc_int32_t cp = 0;
-  auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(src_.data() + offset_),
-                                 static_cast<utf8proc_ssize_t>(src_.size() - offset_), &cp);
-  if (length < 0) {
+  auto [cp, length] = unicode::decode(src_.substr(offset_));
+  if (length == 0) {
     fail(positionAt(offset_), "illegal UTF-8 encoding");
     return std::nullopt;
   }

@@ -129,8 +129,8 @@ std::string refusalText(const Cmd& cmd, const Config& conf) {
 class Run {
  public:
   Run(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)>& exit,
-      const Config& conf)
-      : in_(in), out_(out), err_(err), exit_(exit), conf_(conf) {}
+      const Config& conf, Parts parts)
+      : in_(in), out_(out), err_(err), exit_(exit), conf_(conf), parts_(parts) {}
 
   void generate(const Cmd& tree, std::string_view format) {
     errors::Error err = guarded([&] {
@@ -170,7 +170,8 @@ class Run {
     if (asksForHelp(s, options, cl)) return help(s);
 
     // The program's own configuration sources may throw too.
-    auto c = guarded([&] { return readConfig(s.cmd, cl, conf_); });
+    auto c = parts_.readConfig ? guarded([&] { return parts_.readConfig(s.cmd, cl, conf_); })
+                               : errors::Result<ConfigValues>(ConfigValues{});
     if (!c.ok()) return fail("configuration error: " + c.error().message());
     if (auto err = validateInput(s.cmd, conf_, *c, e, cl)) return failWithHint(err.message(), s);
     if (auto err = callAndPrint(s.cmd, *c, e, cl)) return failWith(err);
@@ -217,7 +218,8 @@ class Run {
     return guarded([&]() -> errors::Error {
       auto results = apply(in_, out_, cmd, c, e, cl);
       if (!results.ok()) return results.error();
-      return printOutput(out_, *results);
+      if (results->empty()) return {};
+      return parts_.printOutput(out_, *results);
     });
   }
 
@@ -289,6 +291,7 @@ class Run {
   std::ostream& err_;
   std::function<void(int)>& exit_;
   const Config& conf_;
+  const Parts parts_;
   // The root's own name, which begins the environment variables' names whatever it is shown as.
   std::string program_;
 };
@@ -299,11 +302,11 @@ namespace {
 
 // A malformed tree is the program's fault, unless `refuse` says its user is to be told.
 void start(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)>& exit,
-           Cmd cmd, const Config& conf, EnvEntries env, std::vector<std::string> args,
-           bool refuse) {
+           Cmd cmd, const Config& conf, EnvEntries env, std::vector<std::string> args, bool refuse,
+           Parts parts) {
   cmd = insertHelp(std::move(cmd));
   cmd.name = programName(args.empty() ? std::string() : args.front());
-  Run run(in, out, err, exit, conf);
+  Run run(in, out, err, exit, conf, parts);
   if (auto invalid = validateCommand(cmd, conf)) {
     if (!refuse) throw ProgrammingError(invalid.message());
     return run.refuse(cmd, std::move(args));
@@ -317,15 +320,15 @@ void start(std::istream& in, std::ostream& out, std::ostream& err, std::function
 }  // namespace
 
 void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
-           Cmd cmd, Config conf, EnvEntries env, std::vector<std::string> args) {
-  start(in, out, err, exit, std::move(cmd), conf, env, std::move(args), false);
+           Cmd cmd, Config conf, EnvEntries env, std::vector<std::string> args, Parts parts) {
+  start(in, out, err, exit, std::move(cmd), conf, env, std::move(args), false, parts);
 }
 
 void driveFunction(std::istream& in, std::ostream& out, std::ostream& err,
                    std::function<void(int)> exit, reflect::Any impl, std::string usage,
                    EnvEntries env, std::vector<std::string> args) {
   start(in, out, err, exit, Cmd{.usage = std::move(usage), .impl = std::move(impl)}, Config{}, env,
-        std::move(args), true);
+        std::move(args), true, Parts{.printOutput = &printOutput});
 }
 
 std::string joinCommandPath(const std::vector<std::string>& path) {

@@ -21,9 +21,12 @@
 
 namespace quarn::detail {
 
-// `env` is read in place while the call lasts; nothing of it is kept after.
+// `env` is read in place while the call lasts; nothing of it is kept after. `parts` must hold
+// the configuration reader when `conf` has sources, and the printer when an implementation of
+// the tree returns anything.
 void drive(std::istream& in, std::ostream& out, std::ostream& err, std::function<void(int)> exit,
-           Cmd cmd, Config conf, EnvEntries env, std::vector<std::string> args);
+           Cmd cmd, Config conf, EnvEntries env, std::vector<std::string> args,
+           Parts parts = allParts());
 
 // A program made of the one function `impl`, shown as `usage`, without configuration sources.
 // An implementation the framework cannot take is its user's failure, not a programming error:

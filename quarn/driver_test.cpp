@@ -592,4 +592,49 @@ TEST(Driver, ErrorResultsAndExceptionsEndTheRun) {
   EXPECT_EQ(help.status, std::optional(1));
 }
 
+// What Exec links: the configuration reader only beside sources, the printer unless the one
+// implementation returns nothing.
+TEST(Driver, ExecNamesOnlyThePartsTheProgramCanNeed) {
+  using Quiet = void (*)(app::Opts);
+  using Printing = std::string (*)(std::string);
+  struct Case {
+    Parts parts;
+    bool reader, printer;
+  } cases[] = {
+      {partsFor<Quiet>(), false, false},
+      {partsFor<Quiet, Config>(), true, false},
+      {partsFor<std::function<void(int)>>(), false, false},
+      {partsFor<Printing>(), false, true},
+      {partsFor<Printing, Config, Config>(), true, true},
+      {partsFor<errors::Error (*)()>(), false, true},
+      {partsFor<Cmd>(), false, true},  // a tree's implementations are not known here
+      {partsFor<reflect::Any>(), false, true},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cases[i].parts.readConfig != nullptr, cases[i].reader) << i;
+    EXPECT_EQ(cases[i].parts.printOutput != nullptr, cases[i].printer) << i;
+  }
+}
+
+// With only those parts a quiet program without sources runs, takes its options and shows its
+// help as with every part.
+TEST(Driver, RunsWithoutTheUnneededParts) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"prog", "--verbose"},
+                                        std::vector<std::string>{"prog", "--help"}}) {
+    std::istringstream in;
+    std::ostringstream out[2], err[2];
+    std::optional<int> status[2];
+    const Parts parts[] = {partsFor<void (*)(app::Opts)>(), allParts()};
+    for (int i = 0; i < 2; ++i) {
+      drive(
+          in, out[i], err[i], [&, i](int s) { status[i] = s; },
+          Command("", reflect::named<&app::run>()), Config{}, {}, args, parts[i]);
+    }
+    EXPECT_EQ(out[0].str(), out[1].str()) << args[1];
+    EXPECT_EQ(err[0].str(), "") << args[1];
+    EXPECT_EQ(status[0], std::nullopt) << args[1];
+    EXPECT_EQ(status[1], std::nullopt) << args[1];
+  }
+}
+
 }  // namespace

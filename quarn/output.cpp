@@ -135,7 +135,7 @@ errors::Error printOne(std::ostream& out, scrivel::Writer& w, Value v) {
 
 }  // namespace
 
-errors::Error printOutput(std::ostream& out, const std::vector<reflect::Value>& o) {
+errors::Error detail::printOutput(std::ostream& out, const std::vector<reflect::Value>& o) {
   scrivel::Writer w(out);
   for (const Value& v : o) {
     if (auto err = printOne(out, w, v)) {

@@ -20,7 +20,9 @@
 
 namespace quarn {
 
+namespace detail {
 [[nodiscard]] errors::Error printOutput(std::ostream& w, const std::vector<reflect::Value>& o);
+}  // namespace detail
 
 // Hands everything `w` still buffers to the system and reports whether any write to it failed
 // since it was made, by whoever wrote (results, help, the implementation's own writer):

@@ -52,7 +52,7 @@ class Output : public testing::Test {
 
   static std::string print(const std::vector<Value>& results) {
     std::ostringstream out;
-    auto err = quarn::printOutput(out, results);
+    auto err = quarn::detail::printOutput(out, results);
     EXPECT_TRUE(err.ok()) << err.message();
     return out.str();
   }
@@ -178,7 +178,7 @@ TEST_F(Output, WriteFailuresStopThePrinting) {
     SCOPED_TRACE(c.name);
     scrivel::testing::FailingBuffer buffer(c.limit);
     std::ostream out(&buffer);
-    auto err = quarn::printOutput(out, c.results);
+    auto err = quarn::detail::printOutput(out, c.results);
     EXPECT_EQ(err.message(), "error copying output: write failed");
     EXPECT_EQ(err.cause().message(), "write failed");
     EXPECT_EQ(buffer.accepted.size(), c.limit);

@@ -155,10 +155,44 @@ concept Configs = (std::same_as<std::remove_cvref_t<C>, Config> && ...);
 template <class... C>
 concept Cmds = (std::same_as<std::remove_cvref_t<C>, Cmd> && ...);
 
+struct ConfigValues;
+struct CommandLine;
+errors::Result<ConfigValues> readConfig(const Cmd& cmd, const CommandLine& cl, const Config& conf);
+errors::Error printOutput(std::ostream& out, const std::vector<reflect::Value>& results);
+
+// The parts of a run that not every program needs, reached only through these pointers: a
+// program links the configuration-file reader (and its parser) and the value printer only when
+// its `Exec` call names them. Null when the program cannot need the part: it has no
+// configuration sources, or its one implementation returns nothing.
+struct Parts {
+  errors::Result<ConfigValues> (*readConfig)(const Cmd&, const CommandLine&,
+                                             const Config&) = nullptr;
+  errors::Error (*printOutput)(std::ostream&, const std::vector<reflect::Value>&) = nullptr;
+};
+
+// Every part, for a caller that cannot tell what the program needs.
+inline Parts allParts() { return Parts{.readConfig = &readConfig, .printOutput = &printOutput}; }
+
+// A function pointer or std::function whose result is void: nothing of its call is printed.
+template <class F>
+struct returnsNothing : std::false_type {};
+template <class... A>
+struct returnsNothing<void (*)(A...)> : std::true_type {};
+template <class... A>
+struct returnsNothing<std::function<void(A...)>> : std::true_type {};
+
+template <class Impl, class... C>
+Parts partsFor() {
+  Parts parts;
+  if constexpr (sizeof...(C) > 0) parts.readConfig = &readConfig;
+  if constexpr (!returnsNothing<Impl>::value) parts.printOutput = &printOutput;
+  return parts;
+}
+
 // The process argument list, program path first, as the platform holds it.
 std::vector<std::string> processArgs();
 // Runs the driver on the process streams, exit function and environment.
-void execProcess(Cmd tree, Config conf, std::vector<std::string> args);
+void execProcess(Cmd tree, Config conf, std::vector<std::string> args, Parts parts);
 
 }  // namespace detail
 
@@ -231,7 +265,7 @@ template <class Impl, class... C>
 requires detail::Configs<C...>
 void Exec(int argc, const char* const* argv, Impl impl, C... conf) {
   detail::execProcess(detail::tree(std::move(impl)), MergeConfig(std::move(conf)...),
-                      std::vector<std::string>(argv, argv + argc));
+                      std::vector<std::string>(argv, argv + argc), detail::partsFor<Impl, C...>());
 }
 
 // As above, with the argument list taken from the platform.
@@ -239,7 +273,7 @@ template <class Impl, class... C>
 requires detail::Configs<C...>
 void Exec(Impl impl, C... conf) {
   detail::execProcess(detail::tree(std::move(impl)), MergeConfig(std::move(conf)...),
-                      detail::processArgs());
+                      detail::processArgs(), detail::partsFor<Impl, C...>());
 }
 
 }  // namespace quarn

@@ -1,16 +1,14 @@
 #include "quarn/utf8.hpp"
 
-#include <utf8proc.h>
+#include "unicode/unicode.hpp"
 
 namespace quarn::detail::utf8 {
 
 Char decodeFront(std::string_view s) {
   if (static_cast<unsigned char>(s.front()) < 0x80) return {s.front(), 1};
-  utf8proc_int32_t codePoint = -1;
-  auto size = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
-                               static_cast<utf8proc_ssize_t>(s.size()), &codePoint);
-  if (size <= 0) return {-1, 1};
-  return {codePoint, static_cast<std::size_t>(size)};
+  unicode::Decoded c = unicode::decode(s);
+  if (c.size == 0) return {-1, 1};
+  return {c.codePoint, c.size};
 }
 
 bool isSpace(std::int32_t codePoint) {
@@ -18,19 +16,19 @@ bool isSpace(std::int32_t codePoint) {
   // database files as controls.
   if ((codePoint >= 0x09 && codePoint <= 0x0d) || codePoint == 0x85) return true;
   if (codePoint < 0) return false;
-  auto category = utf8proc_category(codePoint);
-  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-         category == UTF8PROC_CATEGORY_ZP;
+  auto category = unicode::category(codePoint);
+  return category == unicode::Category::Zs || category == unicode::Category::Zl ||
+         category == unicode::Category::Zp;
 }
 
 bool isLowerLetter(std::int32_t codePoint) {
   if (codePoint < 0x80) return codePoint >= 'a' && codePoint <= 'z';
-  return utf8proc_category(codePoint) == UTF8PROC_CATEGORY_LL;
+  return unicode::category(codePoint) == unicode::Category::Ll;
 }
 
 bool isDecimalDigit(std::int32_t codePoint) {
   if (codePoint < 0x80) return codePoint >= '0' && codePoint <= '9';
-  return utf8proc_category(codePoint) == UTF8PROC_CATEGORY_ND;
+  return unicode::category(codePoint) == unicode::Category::Nd;
 }
 
 std::string_view trimSpace(std::string_view s) {

@@ -1,7 +1,7 @@
 // Character-level reading of UTF-8 text for the readers that classify characters rather than
 // bytes (white space when trimming names, lower-case letters and digits on the command line).
 //
-// Properties come from the Unicode character database through utf8proc. A byte that does not
+// Properties come from the Unicode character database (unicode/). A byte that does not
 // start a valid sequence reads as a one-byte character with no properties, so every text can be
 // walked to its end and invalid input is never mistaken for a letter, digit or space.
 #pragma once

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <utf8proc.h>
+#include "unicode/unicode.hpp"
 
 namespace scrivel::detail {
 namespace {
@@ -43,8 +43,7 @@ Decoded decode(std::string_view s, std::size_t i) {
 
 bool isPrintable(std::int32_t rune) {
   if (rune == ' ') return true;
-  auto category = utf8proc_category(rune);
-  return category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_SO;
+  return unicode::isGraphic(unicode::category(rune));
 }
 
 void appendHex(std::string& out, char escape, std::uint32_t value, int digits) {

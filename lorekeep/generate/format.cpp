@@ -1,41 +1,12 @@
 #include "lorekeep/generate/format.hpp"
 
-#include <utf8proc.h>
+#include "unicode/unicode.hpp"
 
 namespace lorekeep::generate {
 namespace {
 
 // Go's notion of printable: letters, marks, numbers, punctuation, symbols and the ASCII space.
-bool isPrint(utf8proc_int32_t r) {
-  if (r == ' ') return true;
-  switch (utf8proc_category(r)) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_MN:
-    case UTF8PROC_CATEGORY_MC:
-    case UTF8PROC_CATEGORY_ME:
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO:
-    case UTF8PROC_CATEGORY_PC:
-    case UTF8PROC_CATEGORY_PD:
-    case UTF8PROC_CATEGORY_PS:
-    case UTF8PROC_CATEGORY_PE:
-    case UTF8PROC_CATEGORY_PI:
-    case UTF8PROC_CATEGORY_PF:
-    case UTF8PROC_CATEGORY_PO:
-    case UTF8PROC_CATEGORY_SM:
-    case UTF8PROC_CATEGORY_SC:
-    case UTF8PROC_CATEGORY_SK:
-    case UTF8PROC_CATEGORY_SO:
-      return true;
-    default:
-      return false;
-  }
-}
+bool isPrint(std::int32_t r) { return r == ' ' || unicode::isGraphic(unicode::category(r)); }
 
 // A byte that stands for itself in a quoted literal.
 bool isPlainAscii(unsigned char c) { return c >= ' ' && c < 0x7f && c != '"' && c != '\\'; }
@@ -67,7 +38,7 @@ class Writer {
 // Appends `text` quoted as quoteGo describes; the registry writer reuses one buffer this way.
 void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (size_t i = 0; i < text.size();) {
     // Documentation is mostly printable ASCII, copied in runs rather than byte by byte.
     size_t plain = i;
@@ -111,49 +82,32 @@ void appendQuoted(std::string& out, std::string_view text) {
           continue;
       }
     }
-    utf8proc_int32_t r;
-    utf8proc_ssize_t n =
-        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &r);
-    if (n <= 0) {
+    auto [r, n] = unicode::decode(text.substr(i));
+    if (n == 0) {
       hex(out, "\\x", c, 2);
       ++i;
       continue;
     }
     if (isPrint(r)) {
-      out.append(text.substr(i, static_cast<size_t>(n)));
+      out.append(text.substr(i, n));
     } else if (r < 0x10000) {
       hex(out, "\\u", static_cast<unsigned long>(r), 4);
     } else {
       hex(out, "\\U", static_cast<unsigned long>(r), 8);
     }
-    i += static_cast<size_t>(n);
+    i += n;
   }
   out += '"';
 }
 
-bool isLetter(utf8proc_int32_t r) {
-  if (r == '_') return true;
-  switch (utf8proc_category(r)) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-      return true;
-    default:
-      return false;
-  }
-}
+bool isLetter(std::int32_t r) { return r == '_' || unicode::isLetter(unicode::category(r)); }
 
 bool isIdentifier(std::string_view name) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(name.data());
   for (size_t i = 0; i < name.size();) {
-    utf8proc_int32_t r;
-    utf8proc_ssize_t n =
-        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(name.size() - i), &r);
-    if (n <= 0) return false;
-    if (!isLetter(r) && (i == 0 || utf8proc_category(r) != UTF8PROC_CATEGORY_ND)) return false;
-    i += static_cast<size_t>(n);
+    auto [r, n] = unicode::decode(name.substr(i));
+    if (n == 0) return false;
+    if (!isLetter(r) && (i == 0 || unicode::category(r) != unicode::Category::Nd)) return false;
+    i += n;
   }
   return !name.empty();
 }
