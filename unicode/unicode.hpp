@@ -1,7 +1,7 @@
 // Unicode character properties and UTF-8 coding for the framework's readers and printers.
 //
 // The general category of every code point comes from a compact table of runs generated from
-// the Unicode character database (category_table.cpp), so that programs carry 16 KB of table
+// the Unicode character database (category_table.inc), so that programs carry 16 KB of table
 // instead of a full character-database library. A text that is not valid UTF-8 never decodes
 // to a character: `decode` reports a byte that starts no valid sequence as invalid.
 #pragma once
