@@ -1,7 +1,7 @@
 // Arbitrary texts through the boolean, integer and float rules at every width. Each predicate
-// must agree with its parse function; an accepted integer must lie in the width's range and
-// read back from its decimal writing; an accepted finite float must be a value of its width and
-// read back from its shortest writing.
+// must agree with its parse function, and every accepted float have the float form; an accepted
+// integer must lie in the width's range and read back from its decimal writing; an accepted finite
+// float must be a value of its width and read back from its shortest writing.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "quarn/scan/text.hpp"
+#include "reflect/describe.hpp"
 
 namespace {
 
@@ -49,15 +50,17 @@ void checkIntegers(std::string_view s) {
 template <class T>
 void checkFloat(std::string_view s) {
   constexpr int byteSize = sizeof(T);
-  auto f = parseFloat(s, byteSize);
-  if (f.ok() != canScanFloat(s, byteSize)) std::abort();
+  const reflect::FloatConversions& floats = *reflect::typeOf<T>()->floats;
+  auto f = parseFloat(s, byteSize, floats);
+  if (f.ok() != canScanFloat(s, byteSize, floats)) std::abort();
+  if (f.ok() && !hasFloatForm(s)) std::abort();
   if (!f.ok() || !std::isfinite(*f)) return;
   auto narrow = static_cast<T>(*f);
   if (static_cast<double>(narrow) != *f) std::abort();
   char buffer[64];
   auto end = std::to_chars(buffer, buffer + sizeof buffer, narrow).ptr;
-  auto again =
-      parseFloat(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), byteSize);
+  auto again = parseFloat(std::string_view(buffer, static_cast<std::size_t>(end - buffer)),
+                          byteSize, floats);
   if (!again.ok() || *again != *f || std::signbit(*again) != std::signbit(*f)) std::abort();
 }
 

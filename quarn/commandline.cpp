@@ -43,8 +43,9 @@ bool isOption(std::string_view arg) {
 }
 
 // A negative number is a value in every form that values take (-inf as much as -16), though
-// some read like short option sets.
-bool isNumber(std::string_view arg) { return canScanInt(arg, 8) || canScanFloat(arg, 8); }
+// some read like short option sets. The float form is enough: the only float texts that read
+// like option sets are the infinities, which every width holds.
+bool isNumber(std::string_view arg) { return canScanInt(arg, 8) || hasFloatForm(arg); }
 
 bool isShortOptionSet(std::string_view arg) {
   if (!arg.starts_with('-')) return false;

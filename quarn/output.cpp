@@ -83,9 +83,9 @@ std::string scalarText(const Value& v) {
     case Kind::Bool:
       return v.getBool() ? "true" : "false";
     case Kind::Float32:
-      return scrivel::floatText(static_cast<float>(v.getFloat()));
+      return scrivel::floatText(*v.type()->floats, static_cast<float>(v.getFloat()));
     case Kind::Float64:
-      return scrivel::floatText(v.getFloat());
+      return scrivel::floatText(*v.type()->floats, v.getFloat());
     case Kind::String:
       return v.getString();
     case Kind::Pointer:

@@ -2,6 +2,7 @@
 // program described both ways gives the same texts, and Go-shaped values print as Go shows them.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <optional>
 #include <sstream>
 
@@ -252,6 +253,124 @@ TEST(RuntimeTypes, CyclesPrintLikeTheirTwins) {
     std::string text = print(o, head);
     EXPECT_EQ(text, print(o, Value::ref(twinHead)));
     EXPECT_NE(text.find("r0"), std::string::npos) << text;
+  }
+}
+
+// Conversions that count their uses and hand them to the real ones. The program below gives its
+// float types these instead of the real ones, so a float path that converted any other way would
+// go uncounted.
+struct ConversionCounts {
+  int fromChars = 0, toChars = 0;
+};
+ConversionCounts conversions;
+
+const reflect::FloatConversions& realConversions() { return *reflect::typeOf<double>()->floats; }
+
+const reflect::FloatConversions countingConversions = {
+    .fromChars32 =
+        [](const char* first, const char* last, float& value, std::chars_format format) {
+          ++conversions.fromChars;
+          return realConversions().fromChars(first, last, value, format);
+        },
+    .fromChars64 =
+        [](const char* first, const char* last, double& value, std::chars_format format) {
+          ++conversions.fromChars;
+          return realConversions().fromChars(first, last, value, format);
+        },
+    .toChars32 =
+        [](char* first, char* last, float value, std::chars_format format) {
+          ++conversions.toChars;
+          return realConversions().toChars(first, last, value, format);
+        },
+    .toChars64 =
+        [](char* first, char* last, double value, std::chars_format format) {
+          ++conversions.toChars;
+          return realConversions().toChars(first, last, value, format);
+        },
+};
+
+const Type* countingScalar(Kind kind, std::string name, std::size_t size) {
+  Type* t = reflect::declareType(kind, name, "", name);
+  EXPECT_FALSE(reflect::defineScalar(t, size));
+  t->floats = &countingConversions;
+  return t;
+}
+
+// func Scale(o main.Scaling, x float32) (float64, float32, []float32, complex64), with
+// --ratio defaulting to 2.5.
+quarn::Cmd scaling() {
+  GoTypes& g = go();
+  static const Type* float64 = countingScalar(Kind::Float64, "float64", 8);
+  static const Type* float32 = countingScalar(Kind::Float32, "float32", 4);
+  static const Type* complex64 = countingScalar(Kind::Complex64, "complex64", 8);
+  static const Type* float32s = g.list(float32);
+  static const Type* options = [] {
+    Type* t = reflect::declareType(Kind::Record, "Scaling", "main", "main.Scaling");
+    EXPECT_FALSE(reflect::defineRecord(t, {{.name = "Ratio", .type = float64, .exported = true}}));
+    Value zero = Value::zero(t);
+    zero.field(0).setFloat(2.5);
+    reflect::setZeroValue(t, zero);
+    return t;
+  }();
+  static const Type* fn =
+      g.function({options, float32}, {float64, float32, float32s, complex64},
+                 "func(main.Scaling, float32) (float64, float32, []float32, complex64)");
+  Value f = reflect::makeFunction(
+      fn,
+      [](std::vector<Value>& args) {
+        const double ratio = args.at(0).field(0).getFloat();
+        const double x = args.at(1).getFloat();
+        Value product = Value::zero(float64), single = Value::zero(float32);
+        Value list = Value::zero(float32s), both = Value::zero(complex64);
+        product.setFloat(ratio * x);
+        single.setFloat(x);
+        list.resize(1);
+        list.index(0).setFloat(x);
+        both.setComplex({ratio, x});
+        return std::vector<Value>{product, single, list, both};
+      },
+      "main.Scale");
+  return quarn::Command("", reflect::Any::fromValue(f));
+}
+
+TEST(RuntimeTypes, FloatPathsGoThroughTheConversionsOfTheirTypes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* out;  // what the output holds
+    const char* err;
+    bool reads, writes;  // whether the run converts text to floats, floats to text
+  } cases[] = {
+      {"help shows the default",
+       {"help"},
+       "--ratio float64: (default: 2.5; env: COLLECT_RATIO)",
+       "",
+       false,
+       true},
+      // Options and arguments scanned at their width; results printed plainly (the float32 at
+      // its own precision) and by the value printer (float32 widened, complex parts).
+      {"run",
+       {"--ratio", "0x1p-1", "0.1"},
+       "0.05000000074505806\n0.1\n[]float32{0.10000000149011612}\ncomplex64(0.5+0."
+       "10000000149011612i)\n",
+       "",
+       true,
+       true},
+      {"refused",
+       {"--ratio", "1e999", "1"},
+       "",
+       "option cannot be applied, type mismatch: --ratio, expected a number\nShow help:\n"
+       "collect help\n",
+       true,
+       false},
+  };
+  for (const Case& c : cases) {
+    conversions = {};
+    Outcome o = run(scaling(), c.args);
+    EXPECT_NE(o.out.find(c.out), std::string::npos) << c.name << ": " << o.out;
+    EXPECT_EQ(o.err, c.err) << c.name;
+    EXPECT_EQ(conversions.fromChars > 0, c.reads) << c.name;
+    EXPECT_EQ(conversions.toChars > 0, c.writes) << c.name;
   }
 }
 

@@ -297,10 +297,15 @@ void describeInteger(Type& t) {
   }
 }
 
+// Defined beside the float and double descriptions (floats.cpp), so that only a program that
+// describes a type holding a float links the conversions.
+extern const FloatConversions floatConversions;
+
 template <class T>
 void describeFloat(Type& t) {
   t.kind = sizeof(T) == 4 ? Kind::Float32 : Kind::Float64;
   t.name = t.text = std::string(kindName(t.kind));
+  t.floats = &floatConversions;
   t.getFloat = [](const Type*, const void* p) {
     return static_cast<double>(*static_cast<const T*>(p));
   };
@@ -311,6 +316,7 @@ template <class T>
 void describeComplex(Type& t) {
   t.kind = sizeof(T) == 8 ? Kind::Complex64 : Kind::Complex128;
   t.name = t.text = std::string(kindName(t.kind));
+  t.floats = &floatConversions;
   t.getComplex = [](const Type*, const void* p) {
     auto c = *static_cast<const T*>(p);
     return std::complex<double>(c.real(), c.imag());
@@ -634,19 +640,23 @@ const Type* typeOf() {
 }
 
 // The descriptions most programs use are made once, in the library, so that each translation
-// unit does not instantiate and compile them again (type.cpp instantiates them).
-#define QUARN_REFLECT_COMMON_TYPES(X)                                                     \
-  X(bool)                                                                                 \
-  X(char)                                                                                 \
-  X(signed char)                                                                          \
-  X(unsigned char)                                                                        \
-  X(short)                                                                                \
-  X(unsigned short)                                                                       \
-  X(int) X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(float) \
-      X(double) X(std::string) X(std::vector<std::string>) X(std::vector<int>) X(Any)     \
-          X(errors::Error) X(std::istream) X(std::ostream) X(void*)
+// unit does not instantiate and compile them again (type.cpp instantiates them, and floats.cpp
+// the float ones, which alone reach the float conversions).
+#define QUARN_REFLECT_COMMON_TYPES(X)                                                         \
+  X(bool)                                                                                     \
+  X(char)                                                                                     \
+  X(signed char)                                                                              \
+  X(unsigned char)                                                                            \
+  X(short)                                                                                    \
+  X(unsigned short)                                                                           \
+  X(int)                                                                                      \
+  X(unsigned) X(long) X(unsigned long) X(long long) X(unsigned long long) X(std::string)      \
+      X(std::vector<std::string>) X(std::vector<int>) X(Any) X(errors::Error) X(std::istream) \
+          X(std::ostream) X(void*)
+#define QUARN_REFLECT_FLOAT_TYPES(X) X(float) X(double)
 #define QUARN_REFLECT_EXTERN(T) extern template const Type* typeOf<T>();
 QUARN_REFLECT_COMMON_TYPES(QUARN_REFLECT_EXTERN)
+QUARN_REFLECT_FLOAT_TYPES(QUARN_REFLECT_EXTERN)
 #undef QUARN_REFLECT_EXTERN
 
 }  // namespace reflect

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <sstream>
+#include <string_view>
 
 #include <boost/core/type_name.hpp>
 
@@ -109,6 +111,62 @@ TEST(Type, KindsNamesAndWrittenForms) {
   EXPECT_EQ(typeOf<reflect::Variadic<int>>(), typeOf<std::vector<int>>());
   EXPECT_EQ(typeOf<geo::Point>()->pkgPath, "geo");
   EXPECT_EQ(typeOf<std::istream>()->methods.size(), 1u);
+}
+
+// The float conversions come only with the types that hold floats, and each entry converts at
+// its own width.
+TEST(Type, TypesHoldingFloatsCarryTheFloatConversions) {
+  struct Case {
+    const reflect::Type* type;
+    bool carries;
+  };
+  const Case cases[] = {
+      {typeOf<float>(), true},
+      {typeOf<double>(), true},
+      {typeOf<long double>(), true},
+      {typeOf<std::complex<float>>(), true},
+      {typeOf<std::complex<double>>(), true},
+      {typeOf<bool>(), false},
+      {typeOf<int>(), false},
+      {typeOf<unsigned long>(), false},
+      {typeOf<std::string>(), false},
+      {typeOf<geo::Level>(), false},
+      {typeOf<std::vector<double>>(), false},  // its element type carries them
+      {typeOf<std::optional<float>>(), false},
+      {typeOf<reflect::Any>(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type->text);
+    EXPECT_EQ(c.type->floats != nullptr, c.carries);
+  }
+
+  const reflect::FloatConversions& floats = *typeOf<float>()->floats;
+  EXPECT_EQ(&floats, typeOf<std::complex<double>>()->floats);
+  char text[32];
+  auto written = [&](auto value) {
+    return std::string(
+        text, floats.toChars(text, text + sizeof text, value, std::chars_format::general).ptr);
+  };
+  EXPECT_EQ(written(0.1f), "0.1");
+  EXPECT_EQ(written(static_cast<double>(0.1f)), "0.10000000149011612");
+  EXPECT_EQ(written(1e300), "1e+300");
+  std::string_view hex = "1.8p1";
+  float single = 0;
+  double wide = 0;
+  auto narrow =
+      floats.fromChars(hex.data(), hex.data() + hex.size(), single, std::chars_format::hex);
+  EXPECT_EQ(narrow.ptr, hex.data() + hex.size());
+  EXPECT_EQ(single, 3.0f);
+  std::string_view tie = "1.0000000596046447753906251";
+  floats.fromChars(tie.data(), tie.data() + tie.size(), single, std::chars_format::general);
+  floats.fromChars(tie.data(), tie.data() + tie.size(), wide, std::chars_format::general);
+  EXPECT_EQ(single, 1.00000011920928955078125f);  // rounded once, at float's own width
+  EXPECT_EQ(wide, 1.0000000596046448);
+  std::string_view huge = "1e39";
+  EXPECT_EQ(
+      floats.fromChars(huge.data(), huge.data() + huge.size(), single, std::chars_format::general)
+          .ec,
+      std::errc::result_out_of_range);
 }
 
 TEST(Type, RecordFieldsBasesFirstWithFlags) {

@@ -45,6 +45,26 @@ TEST(RuntimeTypes, ScalarsFollowTheirSize) {
   EXPECT_EQ(duration->pkgPath, "time");
 }
 
+TEST(RuntimeTypes, FloatScalarsCarryTheFloatConversions) {
+  const reflect::FloatConversions* floats = reflect::typeOf<double>()->floats;
+  ASSERT_NE(floats, nullptr);
+  struct Case {
+    Kind kind;
+    const char* name;
+    std::size_t size;
+    bool carries;
+  } cases[] = {
+      {Kind::Float32, "Celsius", 4, true},     {Kind::Float64, "float64", 8, true},
+      {Kind::Complex64, "complex64", 8, true}, {Kind::Complex128, "complex128", 16, true},
+      {Kind::Int64, "int64", 8, false},        {Kind::String, "string", 0, false},
+      {Kind::Bool, "bool", 1, false},
+  };
+  for (const Case& c : cases) {
+    const Type* t = scalar(c.kind, c.name, c.size);
+    EXPECT_EQ(t->floats, c.carries ? floats : nullptr) << c.name;
+  }
+}
+
 TEST(RuntimeTypes, DefinitionFaults) {
   const Type* str = scalar(Kind::String, "string", 0);
   Type* rec = declareType(Kind::Record, "R", "main", "main.R");

@@ -10,6 +10,7 @@
 // Not thread-safe while descriptions are being made; read-only afterwards.
 #pragma once
 
+#include <charconv>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +105,35 @@ struct MapCursor {
   std::uintptr_t at = 0;
 };
 
+// std::from_chars and std::to_chars for floats, as the types that hold floats carry them (float
+// and complex kinds). Code that reads or writes floats as text reaches them only through such a
+// type, so a program whose types hold no float links neither conversion (nor the maths library
+// they call).
+struct FloatConversions {
+  std::from_chars_result (*fromChars32)(const char*, const char*, float&, std::chars_format);
+  std::from_chars_result (*fromChars64)(const char*, const char*, double&, std::chars_format);
+  std::to_chars_result (*toChars32)(char*, char*, float, std::chars_format);
+  std::to_chars_result (*toChars64)(char*, char*, double, std::chars_format);
+
+  // The one of the two that std would pick for the value's type.
+  std::from_chars_result fromChars(const char* first, const char* last, float& value,
+                                   std::chars_format format) const {
+    return fromChars32(first, last, value, format);
+  }
+  std::from_chars_result fromChars(const char* first, const char* last, double& value,
+                                   std::chars_format format) const {
+    return fromChars64(first, last, value, format);
+  }
+  std::to_chars_result toChars(char* first, char* last, float value,
+                               std::chars_format format) const {
+    return toChars32(first, last, value, format);
+  }
+  std::to_chars_result toChars(char* first, char* last, double value,
+                               std::chars_format format) const {
+    return toChars64(first, last, value, format);
+  }
+};
+
 struct Type {
   Kind kind = Kind::Invalid;
   std::size_t size = 0;
@@ -155,6 +185,9 @@ struct Type {
   void (*setFloat)(const Type*, void*, double) = nullptr;
   std::complex<double> (*getComplex)(const Type*, const void*) = nullptr;
   void (*setComplex)(const Type*, void*, std::complex<double>) = nullptr;
+  // Float and complex kinds: the text conversions of their floats, at either width; set for
+  // every type of those kinds and for no other.
+  const FloatConversions* floats = nullptr;
   const std::string* (*getString)(const Type*, const void*) = nullptr;
   void (*setString)(const Type*, void*, std::string) = nullptr;
 

@@ -230,14 +230,14 @@ void Renderer::appendPrimitive(std::string& out, Opts o, const Value& r) {
       break;
     case Kind::Float32:
     case Kind::Float64:
-      n = formatFloat(r.getFloat(), text);
+      n = formatFloat(*r.type()->floats, r.getFloat(), text);
       break;
     case Kind::Complex64:
     case Kind::Complex128: {
       auto c = r.getComplex();
-      n = formatFloat(c.real(), text);
+      n = formatFloat(*r.type()->floats, c.real(), text);
       char* imag = text + n;
-      std::size_t m = formatFloat(c.imag(), imag + 1);
+      std::size_t m = formatFloat(*r.type()->floats, c.imag(), imag + 1);
       // The imaginary part always shows its sign.
       if (imag[1] == '+' || imag[1] == '-') {
         std::copy_n(imag + 1, m, imag);

@@ -45,7 +45,7 @@ std::size_t applyExponentRule(char* out, std::size_t n) {
 }
 
 template <class F>
-std::size_t format(F value, char* out) {
+std::size_t format(const reflect::FloatConversions& floats, F value, char* out) {
   if (std::isnan(value)) {
     std::memcpy(out, "NaN", 3);
     return 3;
@@ -54,23 +54,27 @@ std::size_t format(F value, char* out) {
     std::memcpy(out, value > 0 ? "+Inf" : "-Inf", 4);
     return 4;
   }
-  auto result = std::to_chars(out, out + kFloatTextMax, value, std::chars_format::scientific);
+  auto result = floats.toChars(out, out + kFloatTextMax, value, std::chars_format::scientific);
   return applyExponentRule(out, static_cast<std::size_t>(result.ptr - out));
 }
 
 }  // namespace
 
-std::size_t formatFloat(double value, char* out) { return format(value, out); }
-std::size_t formatFloat(float value, char* out) { return format(value, out); }
-
-std::string floatText(double value) {
-  char buffer[kFloatTextMax];
-  return std::string(buffer, formatFloat(value, buffer));
+std::size_t formatFloat(const reflect::FloatConversions& floats, double value, char* out) {
+  return format(floats, value, out);
+}
+std::size_t formatFloat(const reflect::FloatConversions& floats, float value, char* out) {
+  return format(floats, value, out);
 }
 
-std::string floatText(float value) {
+std::string floatText(const reflect::FloatConversions& floats, double value) {
   char buffer[kFloatTextMax];
-  return std::string(buffer, formatFloat(value, buffer));
+  return std::string(buffer, formatFloat(floats, value, buffer));
+}
+
+std::string floatText(const reflect::FloatConversions& floats, float value) {
+  char buffer[kFloatTextMax];
+  return std::string(buffer, formatFloat(floats, value, buffer));
 }
 
 }  // namespace scrivel

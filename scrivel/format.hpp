@@ -11,17 +11,20 @@
 #include <cstddef>
 #include <string>
 
+#include "reflect/type.hpp"
+
 namespace scrivel {
 
 // Room that `formatFloat` needs in its output buffer.
 inline constexpr std::size_t kFloatTextMax = 32;
 
 // Writes the text of `value` to `out`, which has room for kFloatTextMax bytes, and returns its
-// length.
-std::size_t formatFloat(double value, char* out);
-std::size_t formatFloat(float value, char* out);
+// length. `floats` are the conversions of the type the value comes from
+// (reflect::Type::floats), the only way to them.
+std::size_t formatFloat(const reflect::FloatConversions& floats, double value, char* out);
+std::size_t formatFloat(const reflect::FloatConversions& floats, float value, char* out);
 
-std::string floatText(double value);
-std::string floatText(float value);
+std::string floatText(const reflect::FloatConversions& floats, double value);
+std::string floatText(const reflect::FloatConversions& floats, float value);
 
 }  // namespace scrivel

@@ -5,7 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "reflect/describe.hpp"
+
 namespace {
+
+// The conversions that the float types carry.
+const reflect::FloatConversions& floats() { return *reflect::typeOf<double>()->floats; }
 
 TEST(Format, ShortestDigitsWithTheExponentRule) {
   struct Case {
@@ -38,7 +43,7 @@ TEST(Format, ShortestDigitsWithTheExponentRule) {
       {std::nan(""), "NaN"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(scrivel::floatText(c.value), c.text) << c.text;
+    EXPECT_EQ(scrivel::floatText(floats(), c.value), c.text) << c.text;
   }
 }
 
@@ -55,7 +60,7 @@ TEST(Format, FloatsKeepTheirOwnPrecision) {
       {std::numeric_limits<float>::infinity(), "+Inf"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(scrivel::floatText(c.value), c.text) << c.text;
+    EXPECT_EQ(scrivel::floatText(floats(), c.value), c.text) << c.text;
   }
 }
 

@@ -107,7 +107,7 @@ std::string scalarText(const reflect::Value& v) {
     return isSigned ? std::to_string(v.getInt()) : std::to_string(v.getUint());
   }
   if (reflect::isFloat(t->kind)) {
-    return v.getFloat() == 0 ? "" : scrivel::floatText(v.getFloat());
+    return v.getFloat() == 0 ? "" : scrivel::floatText(*t->floats, v.getFloat());
   }
   if (t->kind == Kind::String) return v.getString().empty() ? "" : quoted(v.getString());
   return "";

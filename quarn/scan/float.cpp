@@ -1,5 +1,6 @@
 // The float rules of scan/text.hpp: the accepted forms are validated here, the conversion to
-// the nearest value of the target width is left to std::from_chars.
+// the nearest value of the target width is left to std::from_chars, reached through the
+// conversions of the target's type.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -117,7 +118,7 @@ std::optional<NumberForm> readNumberForm(std::string_view s, bool hex) {
 }
 
 template <class T>
-Scanned<double> convert(const NumberForm& form) {
+Scanned<double> convert(const NumberForm& form, const reflect::FloatConversions& floats) {
   std::string_view text = form.body;
   std::string withoutUnderscores;
   if (form.underscores) {
@@ -129,7 +130,7 @@ Scanned<double> convert(const NumberForm& form) {
   }
   T value{};
   auto format = form.hex ? std::chars_format::hex : std::chars_format::general;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, format);
+  auto [end, ec] = floats.fromChars(text.data(), text.data() + text.size(), value, format);
   if (ec == std::errc::result_out_of_range) {
     if (form.order >= 0) return {0, ScanStatus::outOfRange};
     value = 0;
@@ -140,36 +141,57 @@ Scanned<double> convert(const NumberForm& form) {
   return {static_cast<double>(value), ScanStatus::ok};
 }
 
-Scanned<double> scanFloat(std::string_view s, int byteSize) {
+// A float text as read before any conversion: a word (inf, infinity, nan) with its value, or a
+// number in the decimal or hexadecimal form.
+struct FloatForm {
+  bool negative;
+  std::optional<double> word;
+  NumberForm number;
+};
+
+std::optional<FloatForm> readFloatForm(std::string_view s) {
   bool hasSign = s.starts_with('+') || s.starts_with('-');
   bool negative = s.starts_with('-');
   std::string_view rest = hasSign ? s.substr(1) : s;
-  auto sign = [negative](double v) { return negative ? -v : v; };
 
   if (equalsIgnoringCase(rest, "inf") || equalsIgnoringCase(rest, "infinity")) {
-    return {sign(std::numeric_limits<double>::infinity()), ScanStatus::ok};
+    return FloatForm{negative, std::numeric_limits<double>::infinity(), {}};
   }
   if (!hasSign && equalsIgnoringCase(rest, "nan")) {
-    return {std::numeric_limits<double>::quiet_NaN(), ScanStatus::ok};
+    return FloatForm{false, std::numeric_limits<double>::quiet_NaN(), {}};
   }
   bool hex = rest.starts_with("0x") || rest.starts_with("0X");
-  auto form = readNumberForm(hex ? rest.substr(2) : rest, hex);
+  auto number = readNumberForm(hex ? rest.substr(2) : rest, hex);
+  if (!number) return std::nullopt;
+  return FloatForm{negative, std::nullopt, *number};
+}
+
+Scanned<double> scanFloat(std::string_view s, int byteSize,
+                          const reflect::FloatConversions& floats) {
+  auto form = readFloatForm(s);
   if (!form) return {0, ScanStatus::invalid};
-  auto scanned = byteSize == 4 ? convert<float>(*form) : convert<double>(*form);
-  scanned.value = sign(scanned.value);
+  Scanned<double> scanned{form->word.value_or(0), ScanStatus::ok};
+  if (!form->word) {
+    scanned = byteSize == 4 ? convert<float>(form->number, floats)
+                            : convert<double>(form->number, floats);
+  }
+  if (form->negative) scanned.value = -scanned.value;
   return scanned;
 }
 
 }  // namespace
 
-errors::Result<double> parseFloat(std::string_view s, int byteSize) {
-  auto scanned = scanFloat(s, byteSize);
+errors::Result<double> parseFloat(std::string_view s, int byteSize,
+                                  const reflect::FloatConversions& floats) {
+  auto scanned = scanFloat(s, byteSize, floats);
   if (scanned.status != ScanStatus::ok) return scanFailure(scanned.status, "float", s);
   return scanned.value;
 }
 
-bool canScanFloat(std::string_view s, int byteSize) {
-  return scanFloat(s, byteSize).status == ScanStatus::ok;
+bool canScanFloat(std::string_view s, int byteSize, const reflect::FloatConversions& floats) {
+  return scanFloat(s, byteSize, floats).status == ScanStatus::ok;
 }
+
+bool hasFloatForm(std::string_view s) { return readFloatForm(s).has_value(); }
 
 }  // namespace quarn::detail

@@ -35,7 +35,7 @@ bool canScan(const reflect::Type* t, std::string_view s) {
   if (reflect::isSignedInteger(k)) return canScanInt(s, byteSize(t));
   // uintptr has no text form here: it never names an option or a parameter.
   if (reflect::isUnsignedInteger(k) && k != Kind::Uintptr) return canScanUint(s, byteSize(t));
-  if (reflect::isFloat(k)) return canScanFloat(s, byteSize(t));
+  if (reflect::isFloat(k)) return canScanFloat(s, byteSize(t), *t->floats);
   return k == Kind::String;
 }
 
@@ -64,7 +64,7 @@ void scanInto(const reflect::Value& v, std::string_view s) {
   } else if (reflect::isUnsignedInteger(k)) {
     v.setUint(parseUint(s, byteSize(t)).value());
   } else if (reflect::isFloat(k)) {
-    v.setFloat(parseFloat(s, byteSize(t)).value());
+    v.setFloat(parseFloat(s, byteSize(t), *t->floats).value());
   } else if (k == Kind::String) {
     v.setString(std::string(s));
   }

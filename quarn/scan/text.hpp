@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "errors/errors.hpp"
+#include "reflect/type.hpp"
 
 namespace quarn::detail {
 
@@ -33,8 +34,13 @@ bool canScanInt(std::string_view s, int byteSize);
 errors::Result<std::uint64_t> parseUint(std::string_view s, int byteSize);
 bool canScanUint(std::string_view s, int byteSize);
 
-// The value at the target width: for byteSize 4 a float widened to double.
-errors::Result<double> parseFloat(std::string_view s, int byteSize);
-bool canScanFloat(std::string_view s, int byteSize);
+// The value at the target width: for byteSize 4 a float widened to double. `floats` are the
+// conversions of the target's type (reflect::Type::floats).
+errors::Result<double> parseFloat(std::string_view s, int byteSize,
+                                  const reflect::FloatConversions& floats);
+bool canScanFloat(std::string_view s, int byteSize, const reflect::FloatConversions& floats);
+// Whether `s` is written as a float, whatever its value (a value too large for any width
+// included): a check of the form alone, which needs no conversion.
+bool hasFloatForm(std::string_view s);
 
 }  // namespace quarn::detail

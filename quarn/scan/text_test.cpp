@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "reflect/describe.hpp"
+
 namespace {
 
 using namespace quarn::detail;
@@ -283,11 +285,18 @@ const FloatCase kFloatCases[] = {
     {"1.0000000596046447753906251", 8, 1.0000000596046448},
 };
 
+// The conversions that the float types carry.
+const reflect::FloatConversions& floats() { return *reflect::typeOf<double>()->floats; }
+
 TEST(ScanText, ParseFloat) {
   for (const auto& c : kFloatCases) {
-    auto parsed = parseFloat(c.text, c.byteSize);
+    auto parsed = parseFloat(c.text, c.byteSize, floats());
     EXPECT_EQ(parsed.ok(), c.value.has_value()) << '"' << c.text << "\" size " << c.byteSize;
-    EXPECT_EQ(canScanFloat(c.text, c.byteSize), c.value.has_value()) << c.text;
+    EXPECT_EQ(canScanFloat(c.text, c.byteSize, floats()), c.value.has_value()) << c.text;
+    // The form alone is checked without converting: every text it passes is a value or out of
+    // range.
+    bool outOfRange = !parsed.ok() && parsed.error().message().starts_with("float out of range");
+    EXPECT_EQ(hasFloatForm(c.text), parsed.ok() || outOfRange) << c.text;
     if (!parsed.ok() || !c.value) continue;
     if (std::isnan(*c.value)) {
       EXPECT_TRUE(std::isnan(*parsed)) << c.text;
@@ -300,7 +309,7 @@ TEST(ScanText, ParseFloat) {
 
 TEST(ScanText, FloatSignReachesZeroAndUnderflow) {
   for (auto text : {"-0", "-0.0", "-1e-400", "-0x1p-2000"}) {
-    auto parsed = parseFloat(text, 8);
+    auto parsed = parseFloat(text, 8, floats());
     ASSERT_TRUE(parsed.ok()) << text;
     EXPECT_EQ(*parsed, 0.0) << text;
     EXPECT_TRUE(std::signbit(*parsed)) << text;
@@ -308,8 +317,8 @@ TEST(ScanText, FloatSignReachesZeroAndUnderflow) {
 }
 
 TEST(ScanText, FloatMessagesTellSyntaxFromRange) {
-  EXPECT_EQ(parseFloat("1e", 8).error().message(), "invalid float: 1e");
-  EXPECT_EQ(parseFloat("1e39", 4).error().message(), "float out of range: 1e39");
+  EXPECT_EQ(parseFloat("1e", 8, floats()).error().message(), "invalid float: 1e");
+  EXPECT_EQ(parseFloat("1e39", 4, floats()).error().message(), "float out of range: 1e39");
 }
 
 }  // namespace
