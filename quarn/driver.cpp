@@ -27,12 +27,6 @@ namespace quarn::detail {
 
 namespace {
 
-// The live process environment, which steers the framework itself (not the program's options).
-std::string_view processVariable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 // A signed decimal integer; anything else, the empty text included, is 0.
 int markdownLevel(std::string_view s) {
   if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
@@ -132,12 +126,12 @@ class Run {
       const Config& conf, Parts parts)
       : in_(in), out_(out), err_(err), exit_(exit), conf_(conf), parts_(parts) {}
 
-  void generate(const Cmd& tree, std::string_view format) {
+  void generate(const Cmd& tree, std::string_view format, const EnvScan& env) {
     errors::Error err = guarded([&] {
       return format == "man"
                  ? generateMan(out_, tree, conf_)
                  : generateMarkdown(out_, tree, conf_,
-                                    markdownLevel(processVariable("quarnmarkdownlevel")));
+                                    markdownLevel(env.frameworkValue("quarnmarkdownlevel")));
     });
     if (err) return fail(err.message());
     finish();
@@ -151,7 +145,7 @@ class Run {
     finish();
   }
 
-  void run(const Cmd& tree, EnvEntries env, std::vector<std::string> args) {
+  void run(const Cmd& tree, const EnvScan& env, std::vector<std::string> args) {
     // The program path goes; the arguments themselves are moved on, never copied.
     if (!args.empty()) args.erase(args.begin());
     Selection s = selectCommand(tree, std::move(args));
@@ -165,7 +159,7 @@ class Run {
 
     const std::vector<Field> options = optionFields(s.cmd);
     // Read once the command is known: its fields decide which values are lists.
-    Env e = readEnv(tree.name, env, options);
+    Env e = readEnv(env, options);
     CommandLine cl = readLine(s, options);
     if (asksForHelp(s, options, cl)) return help(s);
 
@@ -311,10 +305,12 @@ void start(std::istream& in, std::ostream& out, std::ostream& err, std::function
     if (!refuse) throw ProgrammingError(invalid.message());
     return run.refuse(cmd, std::move(args));
   }
-  std::string_view generate = processVariable("quarngenerate");
-  if (generate == "man" || generate == "markdown") return run.generate(cmd, generate);
+  // One pass over the environment: the framework's own switches and the program's variables.
+  const EnvScan scan = scanEnv(cmd.name, env);
+  std::string_view generate = scan.frameworkValue("quarngenerate");
+  if (generate == "man" || generate == "markdown") return run.generate(cmd, generate, scan);
   if (isCompletionFormat(generate)) return run.completion(cmd, generate, args);
-  run.run(cmd, env, std::move(args));
+  run.run(cmd, scan, std::move(args));
 }
 
 }  // namespace

@@ -83,12 +83,13 @@ struct Outcome {
   std::string unread;         // what the driver left of standard input
 };
 
-Outcome run(Cmd tree, std::vector<std::string> args, Config conf = {}) {
+Outcome run(Cmd tree, std::vector<std::string> args, Config conf = {},
+            const std::vector<std::string>& env = {}) {
   std::istringstream in("input");
   std::ostringstream out, err;
   Outcome o;
   drive(
-      in, out, err, [&](int status) { o.status = status; }, std::move(tree), std::move(conf), {},
+      in, out, err, [&](int status) { o.status = status; }, std::move(tree), std::move(conf), env,
       std::move(args));
   o.out = out.str();
   o.err = err.str();
@@ -508,11 +509,9 @@ TEST(Driver, GenerationSwitchReadsNothingElse) {
       {"", "", "subcommand not specified\nShow help:\nprog help\n"},
   };
   for (const auto& c : cases) {
-    setenv("quarngenerate", c.value, 1);
-    setenv("quarnmarkdownlevel", "x", 1);
-    auto o = run(Command("x"), {"prog", "--no-such-option"});
-    unsetenv("quarngenerate");
-    unsetenv("quarnmarkdownlevel");
+    auto o = run(
+        Command("x"), {"prog", "--no-such-option"}, {},
+        {"quarnmarkdownlevel=x", std::string("quarngenerate=") + c.value, "quarngenerate=ignored"});
     EXPECT_EQ(o.err, c.err) << c.value;
     EXPECT_EQ(o.out, c.out) << c.value;
     EXPECT_EQ(o.status, c.err.empty() ? std::nullopt : std::optional(1)) << c.value;

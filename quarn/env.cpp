@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "quarn/casing.hpp"
 
@@ -28,6 +29,14 @@ constexpr auto kByteRoles = [] {
     }
   }
   return roles;
+}();
+
+// The bytes that may begin a name of any program's: separators and the bytes that only the
+// conversion can judge. A program's own first letter or digit is added per run.
+constexpr auto kMayBeginAnyName = [] {
+  std::array<bool, 256> may{};
+  for (int c = 0; c < 256; ++c) may[c] = kByteRoles[c] == kSkipped || kByteRoles[c] == kUndecided;
+  return may;
 }();
 
 // Whether the entry at `p` may name a variable of the program whose prefix, without its
@@ -59,22 +68,53 @@ bool acceptsMultiple(std::span<const Field> fields, std::string_view option) {
 
 }  // namespace
 
-Env readEnv(std::string_view appName, EnvEntries input, std::span<const Field> fields) {
-  Env env;
-  auto prefix = kebabCase(appName);
+EnvScan scanEnv(std::string_view appName, EnvEntries input) {
+  static constexpr std::string_view kFramework = "quarn";
+  EnvScan scan{.prefix = kebabCase(appName)};
   // The prefix's letters and digits, up to any other byte: what every name of the program's
   // variables begins with, once its separators are left out and its letters lowered.
   std::string core;
-  for (char c : prefix) {
+  for (char c : scan.prefix) {
     if (c == '-') continue;
     // Only letters and digits: a control byte of the program's name could equal a mark.
     unsigned char role = kByteRoles[static_cast<unsigned char>(c)];
     if (role < '0' || role != static_cast<unsigned char>(c)) break;
     core += c;
   }
-  for (std::size_t i = 0, n = input.size(); i < n; ++i) {
-    if (!mayBelong(input.c_str(i), core)) continue;
-    std::string_view entry = input[i];
+  // The first bytes that may begin a name worth a closer look: most entries end at this table.
+  std::array<bool, 256> worthLooking = kMayBeginAnyName;
+  if (core.empty()) {
+    worthLooking.fill(true);
+  } else {
+    // A letter of the core is lowered; the name may have it in either case.
+    const char first = core[0];
+    worthLooking[static_cast<unsigned char>(first)] = true;
+    if (first >= 'a' && first <= 'z')
+      worthLooking[static_cast<unsigned char>(first - 'a' + 'A')] = true;
+  }
+  worthLooking[static_cast<unsigned char>(kFramework[0])] = true;
+  input.forEachMarked(worthLooking, [&](const char* p, auto whole) {
+    if (*p == kFramework[0] && std::strncmp(p, kFramework.data(), kFramework.size()) == 0) {
+      scan.framework.push_back(whole());
+    }
+    if (mayBelong(p, core)) scan.entries.push_back(whole());
+  });
+  return scan;
+}
+
+std::string_view EnvScan::frameworkValue(std::string_view name) const {
+  for (std::string_view entry : framework) {
+    if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+      return entry.substr(name.size() + 1);
+    }
+  }
+  return {};
+}
+
+Env readEnv(const EnvScan& scan, std::span<const Field> fields) {
+  Env env;
+  const std::string& prefix = scan.prefix;
+  for (std::string_view entry : scan.entries) {
     auto equals = entry.find('=');
     if (equals == std::string_view::npos) continue;
     auto name = entry.substr(0, equals);
@@ -91,6 +131,10 @@ Env readEnv(std::string_view appName, EnvEntries input, std::span<const Field> f
                                             : std::vector{std::string(value)});
   }
   return env;
+}
+
+Env readEnv(std::string_view appName, EnvEntries input, std::span<const Field> fields) {
+  return readEnv(scanEnv(appName, input), fields);
 }
 
 std::vector<std::string> splitEnvValue(std::string_view value) {

@@ -8,6 +8,7 @@
 // with the same option name replaces an earlier one.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <map>
@@ -28,6 +29,8 @@ namespace quarn::detail {
 class EnvEntries {
  public:
   EnvEntries() = default;
+  // The process's own list, ended by a null pointer, as the C library keeps it.
+  explicit EnvEntries(const char* const* entries) : cStrings_(entries), untilNull_(true) {}
   EnvEntries(const char* const* entries, std::size_t count) : cStrings_(entries), size_(count) {}
   EnvEntries(std::span<const std::string> entries)  // NOLINT: any list of texts is one
       : texts_(entries.data()), size_(entries.size()) {}
@@ -37,18 +40,53 @@ class EnvEntries {
   EnvEntries(std::initializer_list<std::string> entries)
       : EnvEntries(std::span<const std::string>(entries.begin(), entries.size())) {}
 
-  std::size_t size() const { return size_; }
-  // Entry `i` up to a NUL byte, which ends a C string and may be part of a text.
-  const char* c_str(std::size_t i) const { return texts_ ? texts_[i].c_str() : cStrings_[i]; }
-  std::string_view operator[](std::size_t i) const {
-    return texts_ ? std::string_view(texts_[i]) : std::string_view(cStrings_[i]);
+  // Calls `f(p, whole)` for each entry in order whose first byte `first` marks: `p` is the entry
+  // up to a NUL byte (which ends a C string and may be part of a text), `whole()` the entire
+  // entry, measured only when asked. The entries passed over cost a load and a look-up each.
+  template <class F>
+  void forEachMarked(const std::array<bool, 256>& first, F&& f) const {
+    auto marked = [&first](const char* p) { return first[static_cast<unsigned char>(*p)]; };
+    if (texts_) {
+      for (const std::string* t = texts_; t != texts_ + size_; ++t) {
+        if (marked(t->c_str())) f(t->c_str(), [t] { return std::string_view(*t); });
+      }
+    } else if (untilNull_) {
+      if (!cStrings_) return;
+      for (const char* const* e = cStrings_;; ++e) {
+        const char* p;
+        while ((p = *e) != nullptr && !marked(p)) ++e;
+        if (p == nullptr) return;
+        f(p, [p] { return std::string_view(p); });
+      }
+    } else {
+      for (const char* const* e = cStrings_; e != cStrings_ + size_; ++e) {
+        if (marked(*e)) f(*e, [p = *e] { return std::string_view(p); });
+      }
+    }
   }
 
  private:
   const char* const* cStrings_ = nullptr;
   const std::string* texts_ = nullptr;
   std::size_t size_ = 0;
+  bool untilNull_ = false;
 };
+
+// What one pass over the environment keeps: the entries whose names may be the program's
+// variables (the rest certainly are not), and the framework's own variables, whose names begin
+// with "quarn", in their order.
+struct EnvScan {
+  // The program's name in kebab case, which begins its variables' converted names.
+  std::string prefix;
+  std::vector<std::string_view> entries;
+  std::vector<std::string_view> framework;
+
+  // The value of the framework's variable `name`, the first one set; empty when none is.
+  std::string_view frameworkValue(std::string_view name) const;
+};
+
+// The pass over `input` for the program named `appName`.
+EnvScan scanEnv(std::string_view appName, EnvEntries input);
 
 struct Env {
   // Option name (kebab case, program prefix removed) to the texts of its variable, in order;
@@ -60,8 +98,10 @@ struct Env {
   bool operator==(const Env&) const = default;
 };
 
-// Reads the variables of `input` (entries "NAME=value") that carry the prefix of `appName`;
+// Reads the variables among the scanned entries ("NAME=value") that carry the program's prefix;
 // `fields` are the option fields of the command being run, which decide what is split.
+Env readEnv(const EnvScan& scan, std::span<const Field> fields);
+// Both steps at once.
 Env readEnv(std::string_view appName, EnvEntries input, std::span<const Field> fields);
 
 // The list of texts in one variable's value: ":" separates, a backslash escapes the next

@@ -110,7 +110,34 @@ TEST(Env, ReadEnv) {
     for (const auto& entry : c.input) cStrings.push_back(entry.c_str());
     auto inPlace = readEnv(c.appName, EnvEntries(cStrings.data(), cStrings.size()), fields);
     EXPECT_EQ(inPlace, env) << testing::PrintToString(c.input);
+    cStrings.push_back(nullptr);
+    EXPECT_EQ(readEnv(c.appName, EnvEntries(cStrings.data()), fields), env)
+        << testing::PrintToString(c.input);
   }
+}
+
+TEST(EnvScan, KeepsTheFrameworksVariablesBesideTheProgramsOwn) {
+  struct Case {
+    const char* appName;
+    std::vector<std::string> input;
+    std::string_view generate;
+    std::size_t programEntries;
+  } cases[] = {
+      {"tool", {"PATH=/bin", "quarngenerate=man", "TOOL_X=1", "quarngenerate=markdown"}, "man", 1},
+      {"tool", {"QUARNGENERATE=man", "quarngeneratex=1", "quarngenerate", "quarn=1"}, "", 0},
+      {"tool", {"quarngenerate="}, "", 0},
+      // A program whose name begins as the framework's variables do sees them among its own.
+      {"quarn-x", {"quarngenerate=complete", "QUARN_X_Y=1"}, "complete", 1},
+      {"tool", {}, "", 0},
+  };
+  for (const auto& c : cases) {
+    const quarn::detail::EnvScan scan = quarn::detail::scanEnv(c.appName, c.input);
+    EXPECT_EQ(scan.frameworkValue("quarngenerate"), c.generate) << testing::PrintToString(c.input);
+    EXPECT_EQ(readEnv(scan, {}).values.size(), c.programEntries) << testing::PrintToString(c.input);
+  }
+  const char* none[] = {nullptr};
+  EXPECT_TRUE(quarn::detail::scanEnv("tool", EnvEntries(none)).entries.empty());
+  EXPECT_TRUE(quarn::detail::scanEnv("tool", EnvEntries(nullptr)).entries.empty());
 }
 
 }  // namespace

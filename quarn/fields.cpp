@@ -141,7 +141,15 @@ errors::Result<std::vector<Field>> fieldsChecked(const TypeSet& visited,
                                                  std::span<const Type* const> records) {
   std::vector<Field> all;
   for (const Type* record : records) {
-    auto f = visited.empty() ? topLevelFields(record) : recordFields(visited, record);
+    if (visited.empty()) {
+      // Copied once, from the fields derived before.
+      const auto& known = topLevelFields(record);
+      if (!known.ok()) return known.error();
+      if (records.size() == 1) return known;
+      all.insert(all.end(), known->begin(), known->end());
+      continue;
+    }
+    auto f = recordFields(visited, record);
     if (!f.ok()) return f.error();
     all.insert(all.end(), std::make_move_iterator(f->begin()), std::make_move_iterator(f->end()));
   }

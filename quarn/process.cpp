@@ -39,12 +39,10 @@ std::vector<std::string> processArgs() {
 
 void execProcess(Cmd tree, Config conf, std::vector<std::string> args, Parts parts) {
   // Read where the C library keeps it: the reader passes most variables over by their first
-  // byte, so copying them all would cost more than reading them.
-  std::size_t count = 0;
-  while (environ && environ[count]) ++count;
+  // byte, so copying them all, or even counting them first, would cost more than reading them.
   drive(
       std::cin, std::cout, std::cerr, [](int status) { std::exit(status); }, std::move(tree),
-      std::move(conf), EnvEntries(environ, count), std::move(args), parts);
+      std::move(conf), EnvEntries(environ), std::move(args), parts);
 }
 
 }  // namespace detail

@@ -2,7 +2,6 @@
 // document-generation switch.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 
@@ -67,12 +66,12 @@ struct Outcome {
 };
 
 Outcome run(const Cmd& tree, const Config& conf, std::vector<std::string> args,
-            std::ostream* out = nullptr) {
+            std::ostream* out = nullptr, const std::vector<std::string>& env = {}) {
   std::istringstream in;
   std::ostringstream captured, err;
   Outcome outcome;
   quarn::detail::drive(
-      in, out ? *out : captured, err, [&](int status) { outcome.status = status; }, tree, conf, {},
+      in, out ? *out : captured, err, [&](int status) { outcome.status = status; }, tree, conf, env,
       std::move(args));
   outcome.out = captured.str();
   outcome.err = err.str();
@@ -211,26 +210,6 @@ TEST(HelpExec, FailedHelpOutputExitsWithOne) {
   EXPECT_EQ(got.status, 1);
 }
 
-// Sets an environment variable of the live process for one test and restores it.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (saved_) {
-      ::setenv(name_, saved_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(HelpExec, DocumentGenerationSwitch) {
   struct Case {
     const char* generate;
@@ -245,10 +224,11 @@ TEST(HelpExec, DocumentGenerationSwitch) {
       {"", "", nullptr},
   };
   for (const auto& c : cases) {
-    ScopedVariable generate("quarngenerate", c.generate);
-    ScopedVariable level("quarnmarkdownlevel", c.level);
+    const std::vector<std::string> env{std::string("quarngenerate=") + c.generate,
+                                       std::string("quarnmarkdownlevel=") + c.level};
     // Arguments that the reader would refuse: a generator never reads them.
-    Outcome got = run(server(), quarn::Etc(), {"server", "status", "--no-such-option"});
+    Outcome got =
+        run(server(), quarn::Etc(), {"server", "status", "--no-such-option"}, nullptr, env);
     if (c.start != nullptr) {
       EXPECT_TRUE(got.out.starts_with(c.start)) << c.generate << ":\n" << got.out;
       EXPECT_EQ(got.err, "") << c.generate;
