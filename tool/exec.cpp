@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "lorekeep/generate/packages.hpp"
 #include "quarn/casing.hpp"
 #include "quarn/quarn.hpp"
+#include "tool/internal/background.hpp"
 #include "tool/internal/cache.hpp"
 #include "tool/internal/child.hpp"
 #include "tool/internal/fingerprint.hpp"
@@ -135,7 +137,7 @@ bool declaresModule(const std::string& moduleFile) {
 // Makes the function directory's go.mod resolve as the original in `originalDir` did and find
 // the framework's Go modules; `content` is checked before anything replaces the file, so a
 // malformed one leaves the directory as it was. A file that already does is left alone, which
-// spares warm runs a go command.
+// spares warm runs a go command; one that only lacks directives gets them written.
 errors::Result<ModulePlan> pointAtGoModules(const std::string& moduleFile,
                                             const std::string& content,
                                             const std::string& originalDir,
@@ -145,7 +147,11 @@ errors::Result<ModulePlan> pointAtGoModules(const std::string& moduleFile,
   if (!renameTo.empty()) {
     if (auto e = writeFile(moduleFile, content)) return e;
   }
-  if (!plan->edits.empty()) {
+  if (!plan->appended.empty()) {
+    std::string text = content;
+    if (!text.empty() && !text.ends_with('\n')) text += '\n';
+    if (auto e = writeFile(moduleFile, text + "\n" + plan->appended)) return e;
+  } else if (!plan->edits.empty()) {
     if (auto e = execInternal("go mod edit", plan->edits)) return e;
   }
   return plan;
@@ -218,21 +224,44 @@ std::string goFacts(std::string_view command, const std::vector<std::string>& ar
 
 std::string buildStamp(const fs::path& dir) { return (dir / "build.stamp").string(); }
 
-// Records what the program in `dir` was built from, for `builtAsBefore`. Asking the go command
-// costs a cold run two commands; when either fails nothing is recorded and every run asks
-// the go command, as it would without a record.
+// The module files of `dir`, which decide what go list finds.
+std::string moduleFiles(const fs::path& dir) {
+  std::string text;
+  for (const char* file : {"go.mod", "go.sum"}) {
+    auto content = readRegularFile((dir / file).string(), maxSumFileSize);
+    text += content.ok() ? *content : std::string();
+    text += '\0';
+  }
+  return text;
+}
+
+// Asks go list what the program in `dir` is built from while `build` builds it: the answer is
+// what the build's fingerprint records, and asking costs a cold run no time of its own. A build
+// that completed the module file may have been listed from the file before; then go list is
+// asked again. Empty when the build or the listing failed.
+errors::Result<std::string> buildListing(const fs::path& dir,
+                                         const std::function<errors::Error()>& build) {
+  std::string modules = moduleFiles(dir);
+  auto listing = BackgroundCommand::start("go list", goListArguments(), dir.string());
+  if (auto e = build()) return e;
+  std::optional<std::string> listed;
+  if (listing.ok()) listed = listing->output();
+  if (moduleFiles(dir) != modules) listed = goFacts("go list", goListArguments());
+  return listed.value_or("");
+}
+
+// Records what the program in `dir` was built from, for `builtAsBefore`, as go list told it
+// (`listing`); without that, nothing is recorded and every run asks the go command, as it would
+// without a record.
 void recordBuild(const fs::path& dir, const std::optional<std::string>& gomod,
-                 const std::string& program) {
-  std::string deps =
-      goFacts("go list", {"-deps", "-f", "{{if not .Standard}}{{.Dir}}{{end}}", "."});
-  std::string goroot = goFacts("go env", {"GOROOT"});
+                 const std::string& program, std::string_view listing) {
+  auto inputs = parseGoList(listing, dir.string());
   auto go = findProgram("go");
-  if (deps.empty() || goroot.empty() || !go) return;
-  goroot.erase(goroot.find_last_not_of('\n') + 1);
+  if (inputs.goroot.empty() || !go) return;
   Fingerprint f;
   f.addEnvironment();
   f.addStat(*go);
-  f.addContent(goroot + "/VERSION");
+  f.addContent(inputs.goroot + "/VERSION");
   if (gomod) {
     f.addContent(*gomod);
     f.addContent((fs::path(*gomod).parent_path() / "go.sum").string());
@@ -240,7 +269,7 @@ void recordBuild(const fs::path& dir, const std::optional<std::string>& gomod,
   for (const char* file : {"go.mod", "go.sum", "main.go", "registry.go"}) {
     f.addContent((dir / file).string());
   }
-  for (const auto& dep : dependencyDirectories(deps, dir.string())) {
+  for (const auto& dep : inputs.directories) {
     f.addDirectory(dep);
     // The go command does not look into the archives that cgo flags name.
     auto flags = gosource::ReadFile(dep + "/cgo_flags.go");
@@ -259,14 +288,23 @@ bool builtAsBefore(const fs::path& dir) {
   return recorded.ok() && Fingerprint::holds(*recorded);
 }
 
-// The cgo link against the framework's archives is most of a cold build; gold does it in about
-// two thirds of the default linker's time. Linker flags the user set through GOFLAGS stay theirs.
+// The cgo link against the framework's archive is most of a cold build, and the program is a
+// cache artifact: without DWARF (-w) the Go linker and the host linker have a third less to do,
+// while a panic still prints file and line from the line table, which stays. With no DWARF to
+// compress, the Go linker need not first ask the host compiler whether it can
+// (-compressdwarf=false), and the GNU build ID, a hash of the whole program, has no reader here.
+// Gold links in about two thirds of the default linker's time. Linker flags the user set through
+// GOFLAGS stay theirs.
 std::vector<std::string> buildArguments(const std::string& program) {
   std::vector<std::string> args{"-o", program};
   const char* goflags = std::getenv("GOFLAGS");
   bool userLinks =
       goflags != nullptr && std::string_view(goflags).find("-ldflags") != std::string_view::npos;
-  if (!userLinks && findProgram("ld.gold")) args.push_back("-ldflags=-extldflags=-fuse-ld=gold");
+  if (!userLinks) {
+    std::string host =
+        findProgram("ld.gold") ? "-fuse-ld=gold -Wl,--build-id=none" : "-Wl,--build-id=none";
+    args.push_back("-ldflags=-w -compressdwarf=false '-extldflags=" + host + "'");
+  }
   args.push_back(".");
   return args;
 }
@@ -310,8 +348,10 @@ errors::Result<std::string> prepare(const FunctionName& name, const std::string&
   // made of changed, where go run links it on every run. Its messages show only on failure, as
   // go run's own would.
   std::string program = (dir / "bin" / programFile(function)).string();
-  if (auto e = execInternal("go build", buildArguments(program))) return e;
-  recordBuild(dir, gomod, program);
+  auto listing =
+      buildListing(dir, [&] { return execInternal("go build", buildArguments(program)); });
+  if (!listing.ok()) return listing.error();
+  recordBuild(dir, gomod, program, *listing);
   return program;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "gosource/gomod.hpp"
+#include "lorekeep/generate/format.hpp"
 
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
@@ -59,6 +60,12 @@ std::string replaceArg(std::string_view oldPath, std::string_view oldVersion,
   return arg;
 }
 
+// Whether the file replaces any version of `path`.
+bool replaces(const gosource::ModFile& file, std::string_view path) {
+  return std::any_of(file.replace.begin(), file.replace.end(),
+                     [&](const auto& r) { return r.oldPath == path; });
+}
+
 // Whether the only replacements of `path` send every version to `dir`.
 bool replacedBy(const gosource::ModFile& file, std::string_view path, const std::string& dir) {
   bool found = false;
@@ -87,18 +94,26 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
   auto file = gosource::ParseGoMod((fs::path(originalDir) / "go.mod").string(), gomod);
   if (!file.ok()) return file.error();
   ModulePlan plan;
+  // Whether every edit so far adds a directive the file lacks.
+  bool adds = true;
   for (const auto& r : file->replace) {
     if (!r.newVersion.empty() || !isRelativeDirectory(r.newPath)) continue;
     auto absolute = (fs::path(originalDir) / r.newPath).lexically_normal().string();
     if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
     plan.edits.push_back(replaceArg(r.oldPath, r.oldVersion, absolute, ""));
+    adds = false;
   }
   struct Module {
     std::string_view path, dir;
   } modules[] = {{QUARN_MODULE_PATH, "quarn"}, {LOREKEEP_MODULE_PATH, "lorekeep"}};
   for (const auto& m : modules) {
     auto dir = (fs::path(root) / m.dir).string();
-    if (!replacedBy(*file, m.path, dir)) plan.edits.push_back(replaceArg(m.path, "", dir, ""));
+    if (replacedBy(*file, m.path, dir)) continue;
+    plan.edits.push_back(replaceArg(m.path, "", dir, ""));
+    adds = adds && !replaces(*file, m.path);
+    // Quoted, a directory may hold any character.
+    plan.appended +=
+        "replace " + std::string(m.path) + " => " + lorekeep::generate::quoteGo(dir) + "\n";
   }
   // Replaced by a directory, a module needs no checksum and no lookup: a requirement written
   // into the file serves where go get would cost a cold run a go command. One already there
@@ -106,7 +121,9 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
   for (const auto& m : modules) {
     bool required = std::any_of(file->require.begin(), file->require.end(),
                                 [&](const auto& r) { return r.path == m.path; });
-    if (!required) plan.edits.push_back("-require=" + std::string(m.path) + "@v0.0.0");
+    if (required) continue;
+    plan.edits.push_back("-require=" + std::string(m.path) + "@v0.0.0");
+    plan.appended += "require " + std::string(m.path) + " v0.0.0\n";
   }
   if (!renameTo.empty() && !file->module.empty() && file->module != renameTo) {
     plan.userModule = file->module;
@@ -114,7 +131,9 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
     plan.edits.push_back("-module=" + std::string(renameTo));
     plan.edits.push_back("-require=" + file->module + "@v0.0.0");
     plan.edits.push_back(replaceArg(file->module, "", dir, ""));
+    adds = false;
   }
+  if (!adds) plan.appended.clear();
   return plan;
 }
 
