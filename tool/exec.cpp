@@ -26,6 +26,7 @@
 #include "tool/internal/function.hpp"
 #include "tool/internal/gomodules.hpp"
 #include "tool/internal/hash.hpp"
+#include "tool/internal/hostcc.hpp"
 #include "tool/internal/lock.hpp"
 #include "tool/internal/module.hpp"
 #include "tool/internal/signals.hpp"
@@ -288,32 +289,51 @@ bool builtAsBefore(const fs::path& dir) {
   return recorded.ok() && Fingerprint::holds(*recorded);
 }
 
+// How the program is built: the go command's arguments and the variables it gets.
+struct BuildCommand {
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+};
+
 // The cgo link against the framework's archive is most of a cold build, and the program is a
-// cache artifact: without DWARF (-w) the Go linker and the host linker have a third less to do,
-// while a panic still prints file and line from the line table, which stays. With no DWARF to
-// compress, the Go linker need not first ask the host compiler whether it can
-// (-compressdwarf=false), and the GNU build ID, a hash of the whole program, has no reader here.
-// Gold links in about two thirds of the default linker's time. Linker flags the user set through
-// GOFLAGS stay theirs.
-std::vector<std::string> buildArguments(const std::string& program) {
-  std::vector<std::string> args{"-o", program};
+// cache artifact: without DWARF (-w) and the symbol table (-s) the Go linker and the host linker
+// have a third less to do, while a panic still prints function, file and line from the line
+// table, which stays. With no DWARF to compress, the Go linker need not first ask the host
+// compiler whether it can (-compressdwarf=false), and the GNU build ID, a hash of the whole
+// program, has no reader here. Gold links in about two thirds of the default linker's time.
+// The host compiler's answers to the linker's other questions come from the tool's record of
+// them (hostcc.hpp), under the cache root `root`, when the build has no C++ sources, which
+// holds for a package of the standard library (the tool's own packages have none; another
+// package's dependencies are known only to the build), and links with the default compiler.
+// Linker flags the user set through GOFLAGS stay theirs.
+BuildCommand buildCommand(const std::string& program, const FunctionName& name,
+                          const fs::path& root) {
+  BuildCommand command{{"-o", program}, {}};
   const char* goflags = std::getenv("GOFLAGS");
   bool userLinks =
       goflags != nullptr && std::string_view(goflags).find("-ldflags") != std::string_view::npos;
   if (!userLinks) {
-    std::string host =
-        findProgram("ld.gold") ? "-fuse-ld=gold -Wl,--build-id=none" : "-Wl,--build-id=none";
-    args.push_back("-ldflags=-w -compressdwarf=false '-extldflags=" + host + "'");
+    std::string flags = "-ldflags=-s -w -compressdwarf=false";
+    std::string tool = executablePath();
+    if (!name.pkg.empty() && isStandardPackage(name.pkg) && linksWithDefaultCompiler() &&
+        !tool.empty() && tool.find('\'') == std::string::npos) {
+      flags += " '-extld=" + tool + "'";
+      command.env.push_back(std::string(hostCompilerVariable) + "=" +
+                            (root / "host-compiler").string());
+    }
+    std::string host = findProgram("ld.gold") ? "-fuse-ld=gold " : "";
+    flags += " '-extldflags=" + host + "-Wl,--build-id=none'";
+    command.args.push_back(flags);
   }
-  args.push_back(".");
-  return args;
+  command.args.push_back(".");
+  return command;
 }
 
 // Steps that run inside the function directory `dir`, from the module file to the built
 // program, whose path it returns.
 errors::Result<std::string> prepare(const FunctionName& name, const std::string& function,
-                                    const std::string& hash, const fs::path& dir,
-                                    const std::optional<std::string>& gomod) {
+                                    const std::string& hash, const fs::path& root,
+                                    const fs::path& dir, const std::optional<std::string>& gomod) {
   std::string moduleFile = (dir / "go.mod").string();
   std::string moduleDir = dir.string();
   std::string renameTo;
@@ -348,8 +368,8 @@ errors::Result<std::string> prepare(const FunctionName& name, const std::string&
   // made of changed, where go run links it on every run. Its messages show only on failure, as
   // go run's own would.
   std::string program = (dir / "bin" / programFile(function)).string();
-  auto listing =
-      buildListing(dir, [&] { return execInternal("go build", buildArguments(program)); });
+  auto build = buildCommand(program, name, root);
+  auto listing = buildListing(dir, [&] { return execInternal("go build", build.args, build.env); });
   if (!listing.ok()) return listing.error();
   recordBuild(dir, gomod, program, *listing);
   return program;
@@ -391,7 +411,7 @@ errors::Error Exec(const ExecOptions& o, const std::string& function,
       program = (dir->path / "bin" / programFile(function)).string();
     } else {
       ::unlink(buildStamp(dir->path).c_str());
-      program = prepare(*name, function, hash, dir->path, gomod);
+      program = prepare(*name, function, hash, root, dir->path, gomod);
     }
     if (!program.ok()) return program.error();
   }

@@ -7,6 +7,7 @@
 
 #include "quarn/quarn.hpp"
 #include "tool/internal/gomodules.hpp"
+#include "tool/internal/hostcc.hpp"
 #include "tool/internal/module.hpp"
 #include "tool/internal/spawn.hpp"
 #include "tool/internal/testsupport.hpp"
@@ -89,12 +90,19 @@ std::string frameworkDirectives() {
          "\"\nrequire " + framework + " v0.0.0\nrequire " LOREKEEP_MODULE_PATH " v0.0.0\n";
 }
 
-// How the program is built: without DWARF, with gold where it is installed.
-Texts buildArgs(const std::string& program) {
-  std::string host =
-      detail::findProgram("ld.gold") ? "-fuse-ld=gold -Wl,--build-id=none" : "-Wl,--build-id=none";
-  return {"build", "-o", program, "-ldflags=-w -compressdwarf=false '-extldflags=" + host + "'",
-          "."};
+// Whether the build of a function of `pkg` takes the host compiler's answers from the tool.
+bool answersQuestions(const std::string& pkg) {
+  return !pkg.empty() && detail::isStandardPackage(pkg) && detail::linksWithDefaultCompiler();
+}
+
+// How the program of a function of `pkg` is built: without DWARF and symbol table, with gold
+// where it is installed.
+Texts buildArgs(const std::string& program, const std::string& pkg) {
+  std::string flags = "-ldflags=-s -w -compressdwarf=false";
+  if (answersQuestions(pkg)) flags += " '-extld=" + detail::executablePath() + "'";
+  flags += detail::findProgram("ld.gold") ? " '-extldflags=-fuse-ld=gold -Wl,--build-id=none'"
+                                          : " '-extldflags=-Wl,--build-id=none'";
+  return {"build", "-o", program, flags, "."};
 }
 
 // What a built program is recorded with, asked while it is built: its dependencies and the
@@ -149,7 +157,14 @@ TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
     }
     auto build = first + expected.size();
     expectBuildAndListing(calls[build].args, calls[build + 1].args,
-                          buildArgs((dir / "bin" / c.program).string()));
+                          buildArgs((dir / "bin" / c.program).string(), c.imported));
+    if (calls[build].args[0] == "list") ++build;
+    // The host compiler's answers are kept in the cache, for every function.
+    EXPECT_EQ(calls[build].variable(std::string(detail::hostCompilerVariable)),
+              answersQuestions(c.imported)
+                  ? std::optional((tmp.path() / "home" / ".quarn" / "host-compiler").string())
+                  : std::nullopt)
+        << c.function;
     EXPECT_EQ(calls.back().args, runArgs) << c.function;
     // The function runs where the user is; everything before it in its directory.
     for (auto i = first; i < calls.size(); ++i) {
@@ -181,8 +196,9 @@ TEST_F(ExecTest, SecondRunReusesTheDirectory) {
   // nothing changed): this go command tells no dependencies, so nothing was recorded that would
   // let the run start the program at once.
   EXPECT_EQ(calls[5], (Texts{"get", "some.host/lib/mathx"}));
-  expectBuildAndListing(calls[6], calls[7],
-                        buildArgs((cached(function) / "bin" / "mathx-sum").string()));
+  expectBuildAndListing(
+      calls[6], calls[7],
+      buildArgs((cached(function) / "bin" / "mathx-sum").string(), "some.host/lib/mathx"));
   EXPECT_EQ(calls[8], (Texts{"run", cached(function).string(), "x"}));
   EXPECT_FALSE(fs::exists(cached(function) / "build.stamp"));
 }

@@ -1,18 +1,13 @@
 #include "tool/internal/gomodules.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 
 #include "gosource/gomod.hpp"
 #include "lorekeep/generate/format.hpp"
-
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
+#include "tool/internal/system.hpp"
 
 #if !defined(QUARN_MODULE_PATH) || !defined(LOREKEEP_MODULE_PATH) || \
     !defined(QUARN_GO_BUILD_DIR) || !defined(QUARN_GO_FROM_BINDIR)
@@ -24,21 +19,6 @@ namespace quarn::tools::detail {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The running program's own file; empty when the platform does not tell.
-fs::path executable() {
-#ifdef __APPLE__
-  std::array<char, 4096> path{};
-  auto size = static_cast<std::uint32_t>(path.size());
-  if (_NSGetExecutablePath(path.data(), &size) != 0) return {};
-  return fs::path(path.data());
-#else
-  std::array<char, 4096> path{};
-  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(path.data(), static_cast<std::size_t>(n)));
-#endif
-}
 
 bool isFile(const fs::path& path) {
   struct stat info {};
@@ -81,7 +61,7 @@ bool replacedBy(const gosource::ModFile& file, std::string_view path, const std:
 
 std::string goModulesRoot() {
   // Relative to the installed tool, so an installed prefix serves itself wherever it lives.
-  auto exe = executable();
+  fs::path exe = executablePath();
   if (!exe.empty()) {
     auto installed = (exe.parent_path() / QUARN_GO_FROM_BINDIR).lexically_normal();
     if (isFile(installed / "quarn" / "go.mod")) return installed.string();
