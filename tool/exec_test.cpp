@@ -217,6 +217,27 @@ TEST_F(ExecTest, LinkerFlagsInGoflagsAreTheUsers) {
   EXPECT_TRUE(found);
 }
 
+// The build's garbage collector target is the tool's unless the user set one.
+TEST_F(ExecTest, BuildsWithALargerHeapTargetUnlessTheUserSetOne) {
+  const std::optional<std::string> unset;
+  for (const auto& [set, seen] :
+       {std::pair{unset, std::optional<std::string>("400")},
+        std::pair{std::optional<std::string>("50"), std::optional<std::string>("50")}}) {
+    ScopedEnv gogc("GOGC", set);
+    auto before = go.calls().size();
+    ASSERT_FALSE(run({.PurgeCache = true}, "strings.ToUpper"));
+    auto calls = go.calls();
+    bool found = false;
+    for (auto i = before; i < calls.size(); ++i) {
+      const auto& c = calls[i];
+      if (c.args[0] != "build") continue;
+      found = true;
+      EXPECT_EQ(c.variable("GOGC"), seen);
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
 // A main file named after the hash by an earlier version goes: two would not build.
 TEST_F(ExecTest, AnOlderMainFileNamedAfterTheHashIsRemoved) {
   const std::string function = "strings.ToUpper";
