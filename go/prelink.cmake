@@ -1,14 +1,16 @@
-# Run as a script at build time: links the bridge archive and every archive it needs into one
-# relocatable object, keeping only the sections reachable from the bridge's own symbols, and
-# packs that object as the one-member archive OUTPUT.
+# Run as a script at build time: links the archives that the bridge archive needs into one
+# relocatable object, keeping only the sections reachable from what the bridge uses, and packs
+# that object as the one-member archive OUTPUT.
 #
-# Every Go program that uses the framework links this object; the host link of a program then
-# reads one object that holds only what the bridge uses, where it used to search every archive
-# and copy their unreferenced sections along.
+# Every Go program that uses the framework links the bridge archive and this object; the host
+# link of a program then reads one object that holds only what the bridge uses, where it used to
+# search every archive and copy their unreferenced sections along. The bridge stays an archive of
+# its own: a program of the registry package alone takes only the bridge's registry functions,
+# not the ones that call back into the framework's Go package.
 #
 # Variables: CXX (the compiler driver, which runs the system linker), NM, AR, OUTPUT and BRIDGE
-# (the bridge archive, whose defined symbols are the roots). The arguments after the script are
-# the other archives, in link order: dependents before their dependencies.
+# (the bridge archive, whose undefined symbols are the roots). The arguments after the script are
+# the archives to link, in link order: dependents before their dependencies.
 foreach(variable CXX NM AR OUTPUT BRIDGE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "prelink.cmake needs ${variable}")
@@ -25,27 +27,26 @@ foreach(i RANGE ${last})
   endif()
 endforeach()
 
-execute_process(COMMAND ${NM} -g --defined-only ${BRIDGE} OUTPUT_VARIABLE symbols
-                RESULT_VARIABLE failed)
+execute_process(COMMAND ${NM} -u ${BRIDGE} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${NM} failed on ${BRIDGE}")
 endif()
-# Lines "address type name": the bridge's strong definitions, its C functions among them.
-string(REGEX MATCHALL "[0-9a-fA-F]+ [TDBRGS] [^\n]+" definitions "${symbols}")
+# Lines "U name", or "w name" and "v name" for weak ones, under a line for each member.
+string(REGEX MATCHALL "[Uwv] [^\n]+" undefined "${symbols}")
 set(roots "")
-foreach(definition IN LISTS definitions)
-  string(REGEX REPLACE "^[0-9a-fA-F]+ [TDBRGS] " "" name "${definition}")
+foreach(entry IN LISTS undefined)
+  string(REGEX REPLACE "^[Uwv] " "" name "${entry}")
   string(APPEND roots "-Wl,--undefined=${name}\n")
 endforeach()
 if(roots STREQUAL "")
-  message(FATAL_ERROR "${BRIDGE} defines no symbols")
+  message(FATAL_ERROR "${BRIDGE} uses no symbols")
 endif()
 string(REGEX REPLACE "\\.a$" ".o" object "${OUTPUT}")
 set(roots_file "${OUTPUT}.roots")
 file(WRITE "${roots_file}" "${roots}")
 
 execute_process(COMMAND ${CXX} -r -nostdlib -Wl,--gc-sections "@${roots_file}" -o "${object}"
-                        -Wl,--whole-archive ${BRIDGE} -Wl,--no-whole-archive ${inputs}
+                        ${inputs}
                 RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "linking ${object} failed")

@@ -301,11 +301,12 @@ struct BuildCommand {
 // table, which stays. With no DWARF to compress, the Go linker need not first ask the host
 // compiler whether it can (-compressdwarf=false), and the GNU build ID, a hash of the whole
 // program, has no reader here. Gold links in about two thirds of the default linker's time.
-// The host compiler's answers to the linker's other questions come from the tool's record of
-// them (hostcc.hpp), under the cache root `root`, when the build has no C++ sources, which
-// holds for a package of the standard library (the tool's own packages have none; another
-// package's dependencies are known only to the build), and links with the default compiler.
-// Linker flags the user set through GOFLAGS stay theirs.
+// The linker's other questions to the host compiler are answered from the tool's record of
+// them (hostcc.hpp), kept under the cache root `root`, when the tool can tell which compiler
+// the go command would link with: the default one, for a build without C++ sources, which holds
+// for a function of the standard library (the framework's packages have none either; the
+// dependencies of another package are known only once it is built). Linker flags the user set
+// through GOFLAGS stay theirs.
 BuildCommand buildCommand(const std::string& program, const FunctionName& name,
                           const fs::path& root) {
   BuildCommand command{{"-o", program}, {}};

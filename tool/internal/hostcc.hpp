@@ -1,12 +1,12 @@
 // The tool as the host compiler of the Go links it starts.
 //
 // Before every external link, Go's linker runs the host compiler on a trivial C file to learn
-// which flags it supports: each question compiles and links a program, about a third of the link
-// of a program with the framework. The answers depend on the compiler alone, so the tool answers
-// them from a cache: a build it starts names the tool itself as the host compiler (with
-// `hostCompilerVariable` naming the cache's directory in the environment), and the tool, run that
-// way, asks the real compiler each question once, replays the recorded answer afterwards, and
-// hands every other call to the real compiler unchanged.
+// which flags it supports: each question compiles and links a program, and together they were a
+// sixth of a cold run. The answers depend on the compiler and the flags alone, so the tool keeps
+// them: a build it starts names the tool itself as the host compiler (with
+// `hostCompilerVariable` naming the directory of the answers in the environment), and the tool,
+// run that way, asks the real compiler each question once, replays the recorded answer
+// afterwards, and hands every other call to the real compiler unchanged.
 #pragma once
 
 #include <optional>
