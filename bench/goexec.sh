@@ -4,6 +4,11 @@
 #   go run of the same generated main in the same cache directory, with a pure-Go package at the
 #   framework's module path that only calls the function. Medians of 11 paired runs (each pair
 #   in turn order), and the ratio (goal <= 1.3).
+# - cold, new function: functions of the same package never run before, each in the cache that
+#   ran the warm ones (as a cache in use is, with the host compiler's answers recorded), the Go
+#   build cache warm, against go run of a plain main that calls strings.ToUpper (goal <= 2);
+#   and, for comparison, strings.ToUpper run in a new cache each time, which asks the host
+#   compiler's questions again.
 # - cold: the same run right after the framework package's sources changed, so the go command
 #   builds it again (the standard library stays cached); its parts, each measured on its own:
 #   compiling the framework package (cgo), linking the program with the C++ archives (a warm
@@ -109,19 +114,27 @@ func main() { fmt.Println(strings.ToUpper(os.Args[1])) }
 GO
 (cd "$tmp/plain" && go run . x >/dev/null)
 new_ms=() run_ms=()
-for i in $(seq 5); do
+for function in strings.ToLower strings.TrimSpace strings.ToTitle strings.Title strings.Clone; do
   t0=$(now)
-  "$tool" exec --cache-dir "$tmp/new$i" strings.ToUpper x >/dev/null
+  "$tool" exec --cache-dir "$cache" "$function" x >/dev/null
   new_ms+=($(ms "$t0" "$(now)"))
   t0=$(now)
   (cd "$tmp/plain" && go run . x >/dev/null)
   run_ms+=($(ms "$t0" "$(now)"))
 done
+fresh_ms=()
+for i in $(seq 5); do
+  t0=$(now)
+  "$tool" exec --cache-dir "$tmp/new$i" strings.ToUpper x >/dev/null
+  fresh_ms+=($(ms "$t0" "$(now)"))
+done
 new=$(printf '%s\n' "${new_ms[@]}" | median)
 gorun=$(printf '%s\n' "${run_ms[@]}" | median)
+fresh=$(printf '%s\n' "${fresh_ms[@]}" | median)
 printf '%-44s %8s ms\n' "cold exec, new function (median of 5)" "$new"
 printf '%-44s %8s ms\n' "go run of a plain main (median of 5)" "$gorun"
 printf '%-44s %10s\n' "cold / go run (goal <= 2)" "$(ratio "$new" "$gorun")"
+printf '%-44s %8s ms\n' "cold exec in a new cache (median of 5)" "$fresh"
 
 # Cold: an installed copy whose framework sources differ from everything built before.
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null

@@ -5,6 +5,8 @@
 // file written by the tool; the document commands. Skipped where no go command is installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -666,6 +668,10 @@ TEST_F(RealGoTest, HelpAndPanicsAreTheFrameworksAndGos) {
   EXPECT_EQ(panicked.error.message(), "exit status 2");
   EXPECT_TRUE(panicked.err.starts_with("panic: boom\n\ngoroutine ")) << panicked.err;
   EXPECT_NE(panicked.err.find("lib.test/mathx.Boom"), std::string::npos) << panicked.err;
+  // The program is built without DWARF; the line table still places every frame.
+  auto boomLine = std::count(mathx, mathx + std::strlen(mathx), '\n');
+  EXPECT_NE(panicked.err.find("/mathx.go:" + std::to_string(boomLine) + " "), std::string::npos)
+      << panicked.err;
   EXPECT_EQ(panicked.err.find("exit status"), std::string::npos) << panicked.err;
 }
 

@@ -300,9 +300,10 @@ errors::Error execProgram(std::istream* in, std::ostream& out, std::ostream& err
   return exitError(child.status());
 }
 
-errors::Error execInternal(std::string_view command, std::span<const std::string> args) {
+errors::Error execInternal(std::string_view command, std::span<const std::string> args,
+                           std::span<const std::string> env) {
   TailStream out, err;
-  auto e = execc(nullptr, out, err, command, args, {});
+  auto e = execc(nullptr, out, err, command, args, env);
   if (e) std::cerr << out.text() << err.text() << std::flush;
   return e;
 }

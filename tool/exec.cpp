@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -18,12 +19,14 @@
 #include "lorekeep/generate/packages.hpp"
 #include "quarn/casing.hpp"
 #include "quarn/quarn.hpp"
+#include "tool/internal/background.hpp"
 #include "tool/internal/cache.hpp"
 #include "tool/internal/child.hpp"
 #include "tool/internal/fingerprint.hpp"
 #include "tool/internal/function.hpp"
 #include "tool/internal/gomodules.hpp"
 #include "tool/internal/hash.hpp"
+#include "tool/internal/hostcc.hpp"
 #include "tool/internal/lock.hpp"
 #include "tool/internal/module.hpp"
 #include "tool/internal/signals.hpp"
@@ -135,7 +138,7 @@ bool declaresModule(const std::string& moduleFile) {
 // Makes the function directory's go.mod resolve as the original in `originalDir` did and find
 // the framework's Go modules; `content` is checked before anything replaces the file, so a
 // malformed one leaves the directory as it was. A file that already does is left alone, which
-// spares warm runs a go command.
+// spares warm runs a go command; one that only lacks directives gets them written.
 errors::Result<ModulePlan> pointAtGoModules(const std::string& moduleFile,
                                             const std::string& content,
                                             const std::string& originalDir,
@@ -145,7 +148,11 @@ errors::Result<ModulePlan> pointAtGoModules(const std::string& moduleFile,
   if (!renameTo.empty()) {
     if (auto e = writeFile(moduleFile, content)) return e;
   }
-  if (!plan->edits.empty()) {
+  if (!plan->appended.empty()) {
+    std::string text = content;
+    if (!text.empty() && !text.ends_with('\n')) text += '\n';
+    if (auto e = writeFile(moduleFile, text + "\n" + plan->appended)) return e;
+  } else if (!plan->edits.empty()) {
     if (auto e = execInternal("go mod edit", plan->edits)) return e;
   }
   return plan;
@@ -218,21 +225,44 @@ std::string goFacts(std::string_view command, const std::vector<std::string>& ar
 
 std::string buildStamp(const fs::path& dir) { return (dir / "build.stamp").string(); }
 
-// Records what the program in `dir` was built from, for `builtAsBefore`. Asking the go command
-// costs a cold run two commands; when either fails nothing is recorded and every run asks
-// the go command, as it would without a record.
+// The module files of `dir`, which decide what go list finds.
+std::string moduleFiles(const fs::path& dir) {
+  std::string text;
+  for (const char* file : {"go.mod", "go.sum"}) {
+    auto content = readRegularFile((dir / file).string(), maxSumFileSize);
+    text += content.ok() ? *content : std::string();
+    text += '\0';
+  }
+  return text;
+}
+
+// Asks go list what the program in `dir` is built from while `build` builds it: the answer is
+// what the build's fingerprint records, and asking costs a cold run no time of its own. A build
+// that completed the module file may have been listed from the file before; then go list is
+// asked again. Empty when the build or the listing failed.
+errors::Result<std::string> buildListing(const fs::path& dir,
+                                         const std::function<errors::Error()>& build) {
+  std::string modules = moduleFiles(dir);
+  auto listing = BackgroundCommand::start("go list", goListArguments(), dir.string());
+  if (auto e = build()) return e;
+  std::optional<std::string> listed;
+  if (listing.ok()) listed = listing->output();
+  if (moduleFiles(dir) != modules) listed = goFacts("go list", goListArguments());
+  return listed.value_or("");
+}
+
+// Records what the program in `dir` was built from, for `builtAsBefore`, as go list told it
+// (`listing`); without that, nothing is recorded and every run asks the go command, as it would
+// without a record.
 void recordBuild(const fs::path& dir, const std::optional<std::string>& gomod,
-                 const std::string& program) {
-  std::string deps =
-      goFacts("go list", {"-deps", "-f", "{{if not .Standard}}{{.Dir}}{{end}}", "."});
-  std::string goroot = goFacts("go env", {"GOROOT"});
+                 const std::string& program, std::string_view listing) {
+  auto inputs = parseGoList(listing, dir.string());
   auto go = findProgram("go");
-  if (deps.empty() || goroot.empty() || !go) return;
-  goroot.erase(goroot.find_last_not_of('\n') + 1);
+  if (inputs.goroot.empty() || !go) return;
   Fingerprint f;
   f.addEnvironment();
   f.addStat(*go);
-  f.addContent(goroot + "/VERSION");
+  f.addContent(inputs.goroot + "/VERSION");
   if (gomod) {
     f.addContent(*gomod);
     f.addContent((fs::path(*gomod).parent_path() / "go.sum").string());
@@ -240,7 +270,7 @@ void recordBuild(const fs::path& dir, const std::optional<std::string>& gomod,
   for (const char* file : {"go.mod", "go.sum", "main.go", "registry.go"}) {
     f.addContent((dir / file).string());
   }
-  for (const auto& dep : dependencyDirectories(deps, dir.string())) {
+  for (const auto& dep : inputs.directories) {
     f.addDirectory(dep);
     // The go command does not look into the archives that cgo flags name.
     auto flags = gosource::ReadFile(dep + "/cgo_flags.go");
@@ -259,23 +289,56 @@ bool builtAsBefore(const fs::path& dir) {
   return recorded.ok() && Fingerprint::holds(*recorded);
 }
 
-// The cgo link against the framework's archives is most of a cold build; gold does it in about
-// two thirds of the default linker's time. Linker flags the user set through GOFLAGS stay theirs.
-std::vector<std::string> buildArguments(const std::string& program) {
-  std::vector<std::string> args{"-o", program};
+// How the program is built: the go command's arguments and the variables it gets.
+struct BuildCommand {
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+};
+
+// The cgo link against the framework's archive is most of a cold build, and the program is a
+// cache artifact: without DWARF (-w) and the symbol table (-s) the Go linker and the host linker
+// have a third less to do, while a panic still prints function, file and line from the line
+// table, which stays. With no DWARF to compress, the Go linker need not first ask the host
+// compiler whether it can (-compressdwarf=false), and the GNU build ID, a hash of the whole
+// program, has no reader here. Gold links in about two thirds of the default linker's time.
+// The linker's other questions to the host compiler are answered from the tool's record of
+// them (hostcc.hpp), kept under the cache root `root`, when the tool can tell which compiler
+// the go command would link with: the default one, for a build without C++ sources, which holds
+// for a function of the standard library (the framework's packages have none either; the
+// dependencies of another package are known only once it is built). Linker flags the user set
+// through GOFLAGS stay theirs.
+BuildCommand buildCommand(const std::string& program, const FunctionName& name,
+                          const fs::path& root) {
+  BuildCommand command{{"-o", program}, {}};
   const char* goflags = std::getenv("GOFLAGS");
   bool userLinks =
       goflags != nullptr && std::string_view(goflags).find("-ldflags") != std::string_view::npos;
-  if (!userLinks && findProgram("ld.gold")) args.push_back("-ldflags=-extldflags=-fuse-ld=gold");
-  args.push_back(".");
-  return args;
+  if (!userLinks) {
+    std::string flags = "-ldflags=-s -w -compressdwarf=false";
+    std::string tool = executablePath();
+    if (!name.pkg.empty() && isStandardPackage(name.pkg) && linksWithDefaultCompiler() &&
+        !tool.empty() && tool.find('\'') == std::string::npos) {
+      flags += " '-extld=" + tool + "'";
+      command.env.push_back(std::string(hostCompilerVariable) + "=" +
+                            (root / "host-compiler").string());
+    }
+    std::string host = findProgram("ld.gold") ? "-fuse-ld=gold " : "";
+    flags += " '-extldflags=" + host + "-Wl,--build-id=none'";
+    command.args.push_back(flags);
+  }
+  command.args.push_back(".");
+  // The go command, the compiler and the linker collect garbage often for the little that a
+  // build of one program keeps; a larger heap target spares a cold build a tenth of its time.
+  // A setting of the user's stays theirs.
+  if (std::getenv("GOGC") == nullptr) command.env.emplace_back("GOGC=400");
+  return command;
 }
 
 // Steps that run inside the function directory `dir`, from the module file to the built
 // program, whose path it returns.
 errors::Result<std::string> prepare(const FunctionName& name, const std::string& function,
-                                    const std::string& hash, const fs::path& dir,
-                                    const std::optional<std::string>& gomod) {
+                                    const std::string& hash, const fs::path& root,
+                                    const fs::path& dir, const std::optional<std::string>& gomod) {
   std::string moduleFile = (dir / "go.mod").string();
   std::string moduleDir = dir.string();
   std::string renameTo;
@@ -310,8 +373,10 @@ errors::Result<std::string> prepare(const FunctionName& name, const std::string&
   // made of changed, where go run links it on every run. Its messages show only on failure, as
   // go run's own would.
   std::string program = (dir / "bin" / programFile(function)).string();
-  if (auto e = execInternal("go build", buildArguments(program))) return e;
-  recordBuild(dir, gomod, program);
+  auto build = buildCommand(program, name, root);
+  auto listing = buildListing(dir, [&] { return execInternal("go build", build.args, build.env); });
+  if (!listing.ok()) return listing.error();
+  recordBuild(dir, gomod, program, *listing);
   return program;
 }
 
@@ -351,7 +416,7 @@ errors::Error Exec(const ExecOptions& o, const std::string& function,
       program = (dir->path / "bin" / programFile(function)).string();
     } else {
       ::unlink(buildStamp(dir->path).c_str());
-      program = prepare(*name, function, hash, dir->path, gomod);
+      program = prepare(*name, function, hash, root, dir->path, gomod);
     }
     if (!program.ok()) return program.error();
   }

@@ -7,6 +7,7 @@
 
 #include "quarn/quarn.hpp"
 #include "tool/internal/gomodules.hpp"
+#include "tool/internal/hostcc.hpp"
 #include "tool/internal/module.hpp"
 #include "tool/internal/spawn.hpp"
 #include "tool/internal/testsupport.hpp"
@@ -81,17 +82,42 @@ std::string mainFile(const std::string& function, const std::string& imported,
          function + "\", " + expression + ")\n}\n";
 }
 
-// How the program is built: with gold where it is installed.
-Texts buildArgs(const std::string& program) {
-  Texts args{"build", "-o", program};
-  if (detail::findProgram("ld.gold")) args.push_back("-ldflags=-extldflags=-fuse-ld=gold");
-  args.push_back(".");
-  return args;
+// The directives the runner writes into a fresh module file to point it at the framework.
+std::string frameworkDirectives() {
+  auto root = fs::path(detail::goModulesRoot());
+  return "replace " + framework + " => \"" + (root / "quarn").string() +
+         "\"\nreplace " LOREKEEP_MODULE_PATH " => \"" + (root / "lorekeep").string() +
+         "\"\nrequire " + framework + " v0.0.0\nrequire " LOREKEEP_MODULE_PATH " v0.0.0\n";
 }
 
-// What a built program is recorded with: its dependencies and the toolchain.
-const Texts listDeps{"list", "-deps", "-f", "{{if not .Standard}}{{.Dir}}{{end}}", "."};
-const Texts envGoroot{"env", "GOROOT"};
+// Whether the build of a function of `pkg` takes the host compiler's answers from the tool.
+bool answersQuestions(const std::string& pkg) {
+  return !pkg.empty() && detail::isStandardPackage(pkg) && detail::linksWithDefaultCompiler();
+}
+
+// How the program of a function of `pkg` is built: without DWARF and symbol table, with gold
+// where it is installed.
+Texts buildArgs(const std::string& program, const std::string& pkg) {
+  std::string flags = "-ldflags=-s -w -compressdwarf=false";
+  if (answersQuestions(pkg)) flags += " '-extld=" + detail::executablePath() + "'";
+  flags += detail::findProgram("ld.gold") ? " '-extldflags=-fuse-ld=gold -Wl,--build-id=none'"
+                                          : " '-extldflags=-Wl,--build-id=none'";
+  return {"build", "-o", program, flags, "."};
+}
+
+// What a built program is recorded with, asked while it is built: its dependencies and the
+// toolchain.
+const Texts listDeps{"list", "-deps", "-f",
+                     "{{if not .Standard}}dir {{.Dir}}{{end}}"
+                     "{{if not .DepOnly}}{{\"\\n\"}}goroot {{context.GOROOT}}{{end}}",
+                     "."};
+
+// The build and the listing beside it, in the order they were logged, which is either.
+void expectBuildAndListing(Texts first, Texts second, const Texts& build) {
+  if (first[0] == "list") std::swap(first, second);
+  EXPECT_EQ(first, build);
+  EXPECT_EQ(second, listDeps);
+}
 
 TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
   struct Case {
@@ -117,23 +143,37 @@ TEST_F(ExecTest, PreparesTheModuleAndRunsTheFunction) {
     ASSERT_FALSE(run({}, c.function, c.args)) << c.function;
     auto dir = cached(c.function);
     auto hash = detail::functionHash(c.function);
-    std::vector<Texts> expected{{"mod", "init", detail::moduleName(hash)}, frameworkEdit()};
+    // The module file made by go mod init gets the framework's directives without another go
+    // command.
+    std::vector<Texts> expected{{"mod", "init", detail::moduleName(hash)}};
     for (const auto& pkg : c.gets) expected.push_back({"get", pkg});
-    expected.push_back(buildArgs((dir / "bin" / c.program).string()));
-    expected.push_back(listDeps);
-    expected.push_back(envGoroot);
     Texts runArgs{"run", dir.string()};
     runArgs.insert(runArgs.end(), c.args.begin(), c.args.end());
-    expected.push_back(runArgs);
     auto calls = go.calls();
-    ASSERT_GE(calls.size(), expected.size()) << c.function;
-    auto first = calls.size() - expected.size();
+    ASSERT_GE(calls.size(), expected.size() + 3) << c.function;
+    auto first = calls.size() - expected.size() - 3;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(calls[first + i].args, expected[i]) << c.function;
-      // The function runs where the user is; everything before it in its directory.
-      EXPECT_EQ(calls[first + i].dir, i + 1 == expected.size() ? start().string() : dir.string())
+    }
+    auto build = first + expected.size();
+    expectBuildAndListing(calls[build].args, calls[build + 1].args,
+                          buildArgs((dir / "bin" / c.program).string(), c.imported));
+    if (calls[build].args[0] == "list") ++build;
+    // The host compiler's answers are kept in the cache, for every function.
+    EXPECT_EQ(calls[build].variable(std::string(detail::hostCompilerVariable)),
+              answersQuestions(c.imported)
+                  ? std::optional((tmp.path() / "home" / ".quarn" / "host-compiler").string())
+                  : std::nullopt)
+        << c.function;
+    EXPECT_EQ(calls.back().args, runArgs) << c.function;
+    // The function runs where the user is; everything before it in its directory.
+    for (auto i = first; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].dir, i + 1 == calls.size() ? start().string() : dir.string())
           << c.function;
     }
+    EXPECT_EQ(readFile(dir / "go.mod"),
+              "module " + detail::moduleName(hash) + "\n\n" + frameworkDirectives())
+        << c.function;
     EXPECT_EQ(readFile(dir / "main.go"), mainFile(c.function, c.imported, c.expression))
         << c.function;
   }
@@ -150,15 +190,16 @@ TEST_F(ExecTest, SecondRunReusesTheDirectory) {
   ASSERT_FALSE(run({}, function, {"x"}));
   EXPECT_EQ(readFile(mainFile), "edited");
   auto calls = callArgs();
-  ASSERT_EQ(calls.size(), 12u);
+  ASSERT_EQ(calls.size(), 9u);
   // The module made and pointed at the framework by the first run is kept as it is; the
   // package is fetched again and the program is built again (which the go command skips when
   // nothing changed): this go command tells no dependencies, so nothing was recorded that would
   // let the run start the program at once.
-  EXPECT_EQ(calls[7], (Texts{"get", "some.host/lib/mathx"}));
-  EXPECT_EQ(calls[8][0], "build");
-  EXPECT_EQ(calls[9], listDeps);
-  EXPECT_EQ(calls[11], (Texts{"run", cached(function).string(), "x"}));
+  EXPECT_EQ(calls[5], (Texts{"get", "some.host/lib/mathx"}));
+  expectBuildAndListing(
+      calls[6], calls[7],
+      buildArgs((cached(function) / "bin" / "mathx-sum").string(), "some.host/lib/mathx"));
+  EXPECT_EQ(calls[8], (Texts{"run", cached(function).string(), "x"}));
   EXPECT_FALSE(fs::exists(cached(function) / "build.stamp"));
 }
 
@@ -174,6 +215,27 @@ TEST_F(ExecTest, LinkerFlagsInGoflagsAreTheUsers) {
     EXPECT_EQ(c.args, (Texts{"build", "-o", (dir / "bin" / "strings-to-upper").string(), "."}));
   }
   EXPECT_TRUE(found);
+}
+
+// The build's garbage collector target is the tool's unless the user set one.
+TEST_F(ExecTest, BuildsWithALargerHeapTargetUnlessTheUserSetOne) {
+  const std::optional<std::string> unset;
+  for (const auto& [set, seen] :
+       {std::pair{unset, std::optional<std::string>("400")},
+        std::pair{std::optional<std::string>("50"), std::optional<std::string>("50")}}) {
+    ScopedEnv gogc("GOGC", set);
+    auto before = go.calls().size();
+    ASSERT_FALSE(run({.PurgeCache = true}, "strings.ToUpper"));
+    auto calls = go.calls();
+    bool found = false;
+    for (auto i = before; i < calls.size(); ++i) {
+      const auto& c = calls[i];
+      if (c.args[0] != "build") continue;
+      found = true;
+      EXPECT_EQ(c.variable("GOGC"), seen);
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 // A main file named after the hash by an earlier version goes: two would not build.

@@ -106,17 +106,31 @@ bool Fingerprint::holds(std::string_view text) {
   return envThen == envNow;
 }
 
-std::vector<std::string> dependencyDirectories(std::string_view goList, std::string_view mainDir) {
-  std::set<std::string> seen;
-  std::vector<std::string> dirs;
+std::vector<std::string> goListArguments() {
+  // Every package of the build, the main one last: a line per package outside the toolchain,
+  // and the toolchain's root after the main package.
+  return {"-deps", "-f",
+          "{{if not .Standard}}dir {{.Dir}}{{end}}"
+          "{{if not .DepOnly}}{{\"\\n\"}}goroot {{context.GOROOT}}{{end}}",
+          "."};
+}
+
+BuildInputs parseGoList(std::string_view goList, std::string_view mainDir) {
+  BuildInputs inputs;
+  std::set<std::string, std::less<>> seen;
   while (!goList.empty()) {
     auto end = goList.find('\n');
-    std::string dir(goList.substr(0, end));
+    std::string_view line = goList.substr(0, end);
     goList.remove_prefix(end == std::string_view::npos ? goList.size() : end + 1);
-    if (dir.empty() || dir == mainDir || !seen.insert(dir).second) continue;
-    dirs.push_back(std::move(dir));
+    if (line.starts_with("goroot ")) {
+      inputs.goroot = line.substr(7);
+    } else if (line.starts_with("dir ")) {
+      auto dir = line.substr(4);
+      if (dir.empty() || dir == mainDir || !seen.emplace(dir).second) continue;
+      inputs.directories.emplace_back(dir);
+    }
   }
-  return dirs;
+  return inputs;
 }
 
 std::vector<std::string> linkedArchives(std::string_view cgoFlags) {

@@ -60,8 +60,13 @@ TEST(Fingerprint, AnUnreadableRecordNeverHolds) {
 }
 
 TEST(Fingerprint, DependenciesAndArchives) {
-  EXPECT_EQ(dependencyDirectories("/m/quarn\n\n/d\n/m/quarn\n/dep\n", "/d"),
-            (std::vector<std::string>{"/m/quarn", "/dep"}));
+  // Standard packages print empty lines; the main package its directory, then the root.
+  auto inputs =
+      parseGoList("dir /m/quarn\n\ndir /dep two\ndir /m/quarn\ndir /d\ngoroot /go\n", "/d");
+  EXPECT_EQ(inputs.directories, (std::vector<std::string>{"/m/quarn", "/dep two"}));
+  EXPECT_EQ(inputs.goroot, "/go");
+  // A listing cut short tells no root, and so nothing to record.
+  EXPECT_EQ(parseGoList("dir /m/quarn\ndir /d", "/d").goroot, "");
   EXPECT_EQ(linkedArchives("// #cgo LDFLAGS: \"/b/libx.a\" \"-lm\" \"/b/liby.a\"\nimport \"C\"\n"),
             (std::vector<std::string>{"/b/libx.a", "/b/liby.a"}));
   EXPECT_EQ(linkedArchives("\"unterminated"), std::vector<std::string>{});

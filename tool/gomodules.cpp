@@ -1,17 +1,13 @@
 #include "tool/internal/gomodules.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 
 #include "gosource/gomod.hpp"
-
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
+#include "lorekeep/generate/format.hpp"
+#include "tool/internal/system.hpp"
 
 #if !defined(QUARN_MODULE_PATH) || !defined(LOREKEEP_MODULE_PATH) || \
     !defined(QUARN_GO_BUILD_DIR) || !defined(QUARN_GO_FROM_BINDIR)
@@ -23,21 +19,6 @@ namespace quarn::tools::detail {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The running program's own file; empty when the platform does not tell.
-fs::path executable() {
-#ifdef __APPLE__
-  std::array<char, 4096> path{};
-  auto size = static_cast<std::uint32_t>(path.size());
-  if (_NSGetExecutablePath(path.data(), &size) != 0) return {};
-  return fs::path(path.data());
-#else
-  std::array<char, 4096> path{};
-  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  return fs::path(std::string(path.data(), static_cast<std::size_t>(n)));
-#endif
-}
 
 bool isFile(const fs::path& path) {
   struct stat info {};
@@ -59,6 +40,12 @@ std::string replaceArg(std::string_view oldPath, std::string_view oldVersion,
   return arg;
 }
 
+// Whether the file replaces any version of `path`.
+bool replaces(const gosource::ModFile& file, std::string_view path) {
+  return std::any_of(file.replace.begin(), file.replace.end(),
+                     [&](const auto& r) { return r.oldPath == path; });
+}
+
 // Whether the only replacements of `path` send every version to `dir`.
 bool replacedBy(const gosource::ModFile& file, std::string_view path, const std::string& dir) {
   bool found = false;
@@ -74,7 +61,7 @@ bool replacedBy(const gosource::ModFile& file, std::string_view path, const std:
 
 std::string goModulesRoot() {
   // Relative to the installed tool, so an installed prefix serves itself wherever it lives.
-  auto exe = executable();
+  fs::path exe = executablePath();
   if (!exe.empty()) {
     auto installed = (exe.parent_path() / QUARN_GO_FROM_BINDIR).lexically_normal();
     if (isFile(installed / "quarn" / "go.mod")) return installed.string();
@@ -87,18 +74,26 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
   auto file = gosource::ParseGoMod((fs::path(originalDir) / "go.mod").string(), gomod);
   if (!file.ok()) return file.error();
   ModulePlan plan;
+  // Whether every edit so far adds a directive the file lacks.
+  bool adds = true;
   for (const auto& r : file->replace) {
     if (!r.newVersion.empty() || !isRelativeDirectory(r.newPath)) continue;
     auto absolute = (fs::path(originalDir) / r.newPath).lexically_normal().string();
     if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
     plan.edits.push_back(replaceArg(r.oldPath, r.oldVersion, absolute, ""));
+    adds = false;
   }
   struct Module {
     std::string_view path, dir;
   } modules[] = {{QUARN_MODULE_PATH, "quarn"}, {LOREKEEP_MODULE_PATH, "lorekeep"}};
   for (const auto& m : modules) {
     auto dir = (fs::path(root) / m.dir).string();
-    if (!replacedBy(*file, m.path, dir)) plan.edits.push_back(replaceArg(m.path, "", dir, ""));
+    if (replacedBy(*file, m.path, dir)) continue;
+    plan.edits.push_back(replaceArg(m.path, "", dir, ""));
+    adds = adds && !replaces(*file, m.path);
+    // Quoted, a directory may hold any character.
+    plan.appended +=
+        "replace " + std::string(m.path) + " => " + lorekeep::generate::quoteGo(dir) + "\n";
   }
   // Replaced by a directory, a module needs no checksum and no lookup: a requirement written
   // into the file serves where go get would cost a cold run a go command. One already there
@@ -106,7 +101,9 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
   for (const auto& m : modules) {
     bool required = std::any_of(file->require.begin(), file->require.end(),
                                 [&](const auto& r) { return r.path == m.path; });
-    if (!required) plan.edits.push_back("-require=" + std::string(m.path) + "@v0.0.0");
+    if (required) continue;
+    plan.edits.push_back("-require=" + std::string(m.path) + "@v0.0.0");
+    plan.appended += "require " + std::string(m.path) + " v0.0.0\n";
   }
   if (!renameTo.empty() && !file->module.empty() && file->module != renameTo) {
     plan.userModule = file->module;
@@ -114,7 +111,9 @@ errors::Result<ModulePlan> planModule(std::string_view gomod, std::string_view o
     plan.edits.push_back("-module=" + std::string(renameTo));
     plan.edits.push_back("-require=" + file->module + "@v0.0.0");
     plan.edits.push_back(replaceArg(file->module, "", dir, ""));
+    adds = false;
   }
+  if (!adds) plan.appended.clear();
   return plan;
 }
 

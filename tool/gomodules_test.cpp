@@ -89,6 +89,42 @@ TEST(ModuleEditsTest, UserModuleBecomesARequirementOfItsDirectory) {
   }
 }
 
+// Edits that only add directives are written into the file as text; any other change is left
+// to go mod edit.
+TEST(ModuleEditsTest, AdditionsAreWrittenAsText) {
+  const std::string added = "replace " + fw + " => \"/r/quarn\"\nreplace " + lk +
+                            " => \"/r/lorekeep\"\nrequire " + fw + " v0.0.0\nrequire " + lk +
+                            " v0.0.0\n";
+  struct Case {
+    const char* name;
+    std::string gomod;
+    std::string renameTo;
+    std::string appended;
+  } cases[] = {
+      {"fresh module", "module m\n\ngo 1.19\n", "", added},
+      {"one requirement there", "module m\nrequire " + fw + " v1.0.0\n", "",
+       "replace " + fw + " => \"/r/quarn\"\nreplace " + lk + " => \"/r/lorekeep\"\nrequire " + lk +
+           " v0.0.0\n"},
+      {"already pointed",
+       "module m\nreplace " + fw + " => /r/quarn\nreplace " + lk + " => /r/lorekeep\nrequire " +
+           fw + " v0.0.0\nrequire " + lk + " v0.0.0\n",
+       "", ""},
+      {"framework replaced elsewhere", "module m\nreplace " + fw + " => /elsewhere\n", "", ""},
+      {"relative directory", "module m\nreplace x.org/a => ../a\n", "", ""},
+      {"user module renamed", "module example.com/gen\n", "H", ""},
+  };
+  for (const auto& c : cases) {
+    auto plan = planModule(c.gomod, "/home/u", "/r", c.renameTo);
+    ASSERT_TRUE(plan.ok()) << c.name << ": " << plan.error().message();
+    EXPECT_EQ(plan->appended, c.appended) << c.name;
+  }
+  // A directory is quoted as Go quotes it, so blanks and quotes stay in it.
+  auto quoted = planModule("module m\n", "/home/u", "/a \"b\"");
+  ASSERT_TRUE(quoted.ok());
+  EXPECT_TRUE(quoted->appended.starts_with("replace " + fw + " => \"/a \\\"b\\\"/quarn\"\n"))
+      << quoted->appended;
+}
+
 TEST(ModuleEditsTest, MalformedFileNamesTheOriginal) {
   auto plan = planModule("module m\nreplace x.org/a\n", "/home/u", "/r");
   ASSERT_FALSE(plan.ok());

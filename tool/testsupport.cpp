@@ -28,7 +28,8 @@ const char* const script = R"sh(#!/bin/sh
 log=$(dirname "$0")/../log
 ctl=$(dirname "$0")/../answers
 n=$(ls "$log" | wc -l)
-mkdir "$log/$n"
+# Calls may overlap: each claims the first free number.
+until mkdir "$log/$n" 2>/dev/null; do n=$((n + 1)); done
 printf '%s\0' "$@" > "$log/$n/args"
 pwd -P > "$log/$n/dir"
 env -0 > "$log/$n/env"

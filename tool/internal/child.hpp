@@ -48,10 +48,12 @@ std::vector<std::string> mergeEnvironment(std::span<const std::string> inherited
 // every other error.
 std::optional<int> childExitStatus(const errors::Error& err);
 
-// Runs `command` with its output captured; only on failure is that output shown on the tool's
-// standard error, standard output first, before the failure is returned. Each stream keeps its
-// last MiB, with a line saying how much came before.
+// Runs `command` with its output captured, in the process environment merged with `env`; only
+// on failure is that output shown on the tool's standard error, standard output first, before
+// the failure is returned. Each stream keeps its last MiB, with a line saying how much came
+// before.
 [[nodiscard]] errors::Error execInternal(std::string_view command,
-                                         std::span<const std::string> args);
+                                         std::span<const std::string> args,
+                                         std::span<const std::string> env = {});
 
 }  // namespace quarn::tools::detail

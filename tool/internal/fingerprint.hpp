@@ -38,10 +38,18 @@ class Fingerprint {
   std::string text_;
 };
 
-// The directories named by the lines of `goList` (the output of go list -deps with each
-// package's directory), without the main package's own directory `mainDir`, whose files are
-// recorded by content, and without duplicates.
-std::vector<std::string> dependencyDirectories(std::string_view goList, std::string_view mainDir);
+// The go list arguments that tell what the package in the working directory is built from.
+std::vector<std::string> goListArguments();
+
+struct BuildInputs {
+  std::string goroot;                    // the toolchain's root; empty when not told
+  std::vector<std::string> directories;  // of the packages outside the toolchain
+};
+
+// What the output `goList` of go list with `goListArguments` tells: the toolchain's root and the
+// directories of the packages outside it, without duplicates and without the main package's own
+// directory `mainDir`, whose files are recorded by content.
+BuildInputs parseGoList(std::string_view goList, std::string_view mainDir);
 
 // The archives a cgo flags file names in its LDFLAGS line (quoted absolute paths).
 std::vector<std::string> linkedArchives(std::string_view cgoFlags);

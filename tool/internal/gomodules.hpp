@@ -26,6 +26,10 @@ struct ModulePlan {
   // require yet (the main file imports the one, the registry file the other). Empty when the
   // file needs none of these.
   std::vector<std::string> edits;
+  // The same edits as directives to append to the file, when each of them only adds what the
+  // file lacks (as for a module file of the tool's own making): writing them spares a go
+  // command. Empty when the edits change something the file says, or when there are none.
+  std::string appended;
   // The user's module the file was copied from, now a requirement served from its own
   // directory; empty for a module of the tool's own making.
   std::string userModule;

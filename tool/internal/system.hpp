@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,6 +13,10 @@
 #include <vector>
 
 #include "errors/errors.hpp"
+
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
 extern "C" char** environ;
 
@@ -67,6 +73,20 @@ inline errors::Error pathError(std::string_view op, std::string_view path, std::
 // The same for the errno of a failed system call.
 inline errors::Error pathError(std::string_view op, std::string_view path, int errnoValue) {
   return pathError(op, path, std::error_code(errnoValue, std::generic_category()));
+}
+
+// The running program's own file; empty when the platform does not tell.
+inline std::string executablePath() {
+  std::array<char, 4096> path{};
+#ifdef __APPLE__
+  auto size = static_cast<std::uint32_t>(path.size());
+  if (_NSGetExecutablePath(path.data(), &size) != 0) return {};
+  return path.data();
+#else
+  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  return std::string(path.data(), static_cast<std::size_t>(n));
+#endif
 }
 
 }  // namespace quarn::tools::detail
