@@ -15,8 +15,9 @@
 namespace quarn::tools::detail {
 
 // The variable that makes the tool act as the host compiler; its value is the directory of the
-// recorded answers.
-inline constexpr std::string_view hostCompilerVariable = "QUARN_EXEC_HOST_COMPILER_ANSWERS";
+// recorded answers. Lower case and beginning with "quarn", as the framework's own switches are,
+// so that no program reads it as one of its options.
+inline constexpr std::string_view hostCompilerVariable = "quarnhostcompiler";
 
 // The host compiler the tool stands in for: the go command's own choice for a program without
 // C++ sources when nothing names another.
