@@ -53,12 +53,16 @@ ItemsMeasure blockItems(Layout& layout, Width t, const Group& g) {
   return m;
 }
 
+bool isOpen(Layout& layout, Part p) { return p.kind() == PartKind::Node && layout.nodeOf(p).open; }
+
 // Measures `n`, whose parts and items are measured already.
 void measureNode(Layout& layout, Width t, Node& n) {
   NodeMeasure m;
+  bool open = false;
   for (Part p : layout.partsOf(n)) {
     if (p.kind() != PartKind::Group) {
       m.part(measured(layout, p));
+      open = open || isOpen(layout, p);
       continue;
     }
     const Group& g = layout.groupOf(p);
@@ -66,6 +70,10 @@ void measureNode(Layout& layout, Width t, Node& n) {
     if (g.mode == WrapMode::block) {
       ItemsMeasure items = blockItems(layout, t, g);
       m.group(items.len, items.unbroken, items.broken);
+      open = open || (g.streamed && !g.streamed->whole);
+      if (!g.streamed && !g.bytes) {
+        for (Part item : layout.itemsOf(g)) open = open || isOpen(layout, item);
+      }
       continue;
     }
     Width len = static_cast<Width>(g.count - 1) * textLen(g.sep()), A = 0;
@@ -77,6 +85,7 @@ void measureNode(Layout& layout, Width t, Node& n) {
         Measured e = measured(layout, item);
         len += e.len;
         A = std::max(A, e.fullWrap.max);
+        open = open || isOpen(layout, item);
       }
     }
     m.group(len, len, A);
@@ -85,6 +94,18 @@ void measureNode(Layout& layout, Width t, Node& n) {
   n.len = done.len;
   n.wrapLen = stored(done.wrapLen);
   n.fullWrap = stored(done.fullWrap);
+  n.open = open;
+}
+
+// Whether a node whose measure `m` bounds its whole measure from below (an open node) breaks
+// with the whole measure as well. Items still to come widen the node's line by at least what
+// they add to any line of it broken (StreamedItems::whole), so a node that breaks through its
+// broken lines being narrower keeps breaking, and so does one too wide for both budgets. Its
+// first lines, which those items do not reach, stay shorter than the node, so its parent
+// measured it as spanning lines as it will measure the whole node.
+bool breaksHoweverWide(const Measured& m, Width c0, Width c1) {
+  return m.len > c0 && m.len > c1 && m.wrapLen.max < m.len && m.wrapLen.first < m.len &&
+         m.fullWrap.first < m.len;
 }
 
 // Calls `end(j)` for every line that ends before item j, then `end(count)` for the last line.
@@ -131,7 +152,12 @@ void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Nod
           lineEnds(layout, t, cf0, g);
         } else if (g.streamed) {
           // Deciding again after an overflow gives the items the same budgets.
-          *g.streamed = {g.streamed->source, g.streamed->measure, t, true, cf0, c0 - t, c1 - t};
+          StreamedItems& s = *g.streamed;
+          s.tab = t;
+          s.decided = true;
+          s.cf0 = cf0;
+          s.c0 = c0 - t;
+          s.c1 = c1 - t;
         } else {
           for (Part item : layout.itemsOf(g)) wrapNode(layout, t, cf0, c0 - t, c1 - t, item);
         }
@@ -199,7 +225,13 @@ void nodeLen(Layout& layout, Width t, Part p) {
 }
 
 void wrapNode(Layout& layout, Width t, Width cf0, Width c0, Width c1, Part p) {
-  if (p.isText() || !shouldBreak(measured(layout, p), c0, c1)) return;
+  if (p.isText()) return;
+  const Measured m = measured(layout, p);
+  if (isOpen(layout, p) && !breaksHoweverWide(m, c0, c1)) {
+    layout.unsettle(true);
+    return;
+  }
+  if (!shouldBreak(m, c0, c1)) return;
   if (p.kind() == PartKind::Atom) {
     layout.atomOf(p).useRaw = true;
     return;

@@ -284,20 +284,34 @@ Renderer::Streamed& Renderer::openItems(Opts o, const Value& r) {
 
 namespace {
 
-// Measures every item, as a group below the top needs.
-struct MeasureAll final : ItemMeasurer {
+// Measures the items of a group below the top: every item, or with `above` set only until they
+// settle that the group's node breaks (Renderer::settleAbove).
+struct MeasureBelow final : ItemMeasurer {
   Layout& layout;
   ItemSource& source;
   Width tab;
   ItemsMeasure& m;
+  std::optional<Width> above;
+  bool settled = false;
   std::string text;
-  MeasureAll(Layout& l, ItemSource& s, Width t, ItemsMeasure& into)
-      : layout(l), source(s), tab(t), m(into) {}
+  MeasureBelow(Layout& l, ItemSource& s, Width t, ItemsMeasure& into, std::optional<Width> a)
+      : layout(l), source(s), tab(t), m(into), above(a) {}
   bool measure(std::size_t i) override {
     measureItem(layout, source, tab, i, m, text);
-    return true;
+    settled = above && m.len > *above && laterLines() < m.len;
+    return !settled;
   }
-  void restart() override { m = {}; }
+  void restart() override {
+    m = {};
+    settled = false;
+  }
+  // The widest line broken of the items so far and of any that follow them, less what those
+  // add to the group's line (StreamedItems::whole).
+  Width laterLines() const {
+    const auto sep = static_cast<Width>(Renderer::itemSep.size()),
+               suffix = static_cast<Width>(Renderer::itemSuffix.size());
+    return std::max(m.unbroken, tab + suffix - sep);
+  }
 };
 
 }  // namespace
@@ -317,8 +331,22 @@ Part Renderer::streamed(Opts o, const Value& r) {
   Streamed& s = layout_.keep(std::make_unique<Streamed>(*this, o, r));
   const std::size_t count = r.len();
   Part group = layout_.streamedGroup(s.items, count, itemSep, itemSuffix);
-  MeasureAll all(layout_, s, tab_, s.items.measure);
-  for (std::size_t i = s.order(&all); i < count; ++i) all.measure(i);
+  // Items measured in part take no reference ids and cannot refer back, so rendering the rest
+  // later gives what rendering them now would. The items' own groups are measured whole: their
+  // measures are taken as they are.
+  const bool plain = r.kind() == Kind::Map ? keysHoldNoReferences(r.type()->key) &&
+                                                 keysHoldNoReferences(r.type()->elem)
+                                           : keysHoldNoReferences(r.type()->elem);
+  const std::optional<Width> above = std::exchange(settleAbove_, std::nullopt);
+  MeasureBelow below(layout_, s, tab_, s.items.measure, plain ? above : std::nullopt);
+  std::size_t i = s.order(&below);
+  while (i < count && !below.settled) below.measure(i++);
+  settleAbove_ = above;
+  if (i < count) {
+    s.items.whole = false;
+    s.items.measure.unbroken = below.laterLines();
+    partial_.push_back(&s.items);
+  }
   return itemsNode(o, r, group);
 }
 

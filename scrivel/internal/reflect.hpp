@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -106,6 +108,14 @@ class Renderer {
 
   // An invalid value renders as nil.
   Part value(Opts o, const reflect::Value& r);
+
+  // While `above` is set, the streamed groups that `value` makes for lists and maps whose items
+  // hold no references are measured only until their items are wider than `above` on one line
+  // and than any line of theirs broken: enough to settle that such a group's node breaks with
+  // any budgets up to `above`, if the nodes around it do too (Node::open). The groups measured
+  // so are listed by `partial`; none of them may print before it is decided.
+  void settleAbove(std::optional<Width> above) { settleAbove_ = above; }
+  std::span<StreamedItems* const> partial() const { return partial_; }
 
   // Appends to `out` the text that the node of `r` prints when it is not broken, and says
   // whether it took at most `cap` bytes. The text takes the reference ids that `value` would
@@ -208,6 +218,8 @@ class Renderer {
   Width flatTab_ = 0;
   std::unordered_map<const reflect::Type*, TypeForm> typeForms_;
   std::unordered_map<const reflect::Type*, bool> plainKeys_;
+  std::optional<Width> settleAbove_;
+  std::vector<StreamedItems*> partial_;
   Pending pending_;
   std::int64_t idCounter_ = 0;
   int depth_ = 0;
