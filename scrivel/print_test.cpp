@@ -194,6 +194,17 @@ TEST(PrintValue, MapsPrintAsTheWholeTree) {
   static std::map<std::string, std::vector<Point>> lists;
   static std::map<std::string, Any> holdsItself;
   static std::vector<std::map<int, int>> below;
+  // Large enough for the printing walk to have the stretches ahead of it walked too; the last
+  // keys of the second one, a key and the key with a blank after it, quote in the other order.
+  static std::map<std::string, Point> large, lateDisorder;
+  static MapHolder largeBelow;
+  for (int i = 0; i < 1000; ++i) {
+    large["key" + std::to_string(100000 + i * 7)] = {i, i % 7};
+    lateDisorder["k" + std::to_string(10000 + i)] = {i, -i};
+    largeBelow.m[i * 13] = i;
+  }
+  lateDisorder["z"] = {1, 1};
+  lateDisorder["z "] = {2, 2};
   for (int i = 0; i < 40; ++i) {
     inOrder["k" + std::to_string(1000 + i)] = {i, -i};
     longStarts[std::string(i % 9 + 3, 'p') + std::string(20, 'q') + std::to_string(i % 11)] = {i,
@@ -236,6 +247,9 @@ TEST(PrintValue, MapsPrintAsTheWholeTree) {
       {"a map holding itself", Value::ref(holdsItself)},
       {"maps below the top", Value::ref(below)},
       {"a map of run-time types", runtime},
+      {"a large map in its own order", Value::ref(large)},
+      {"a large map out of order at its end", Value::ref(lateDisorder)},
+      {"a large map below the top", Value::ref(largeBelow)},
   };
   const Widths widths[] = {{8, 72, 112},    {8, 20, 30},   {4, 0, 4},  {-3, -10, 5},
                            {8, 1000, 1000}, {100, 10, 20}, {8, 72, -5}};

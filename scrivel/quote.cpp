@@ -1,5 +1,6 @@
 #include "scrivel/internal/quote.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <utf8proc.h>
@@ -118,6 +119,27 @@ void appendQuoted(std::string& out, std::string_view s) {
     i += d.size;
   }
   out.push_back('"');
+}
+
+int compareQuoted(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t j = 0;
+  while (j < n && a[j] == b[j]) ++j;
+  // Where both go on with a character that needs no escape, or end, the bytes before quote
+  // alike: a character decoded across that place would need a continuation byte there in
+  // both. The quoted forms then differ right there, a closing quote standing for the end.
+  auto at = [j](std::string_view s) { return j < s.size() ? s[j] : '"'; };
+  auto plain = [j](std::string_view s) {
+    return j == s.size() || isPlainAscii(static_cast<unsigned char>(s[j]));
+  };
+  if (plain(a) && plain(b)) {
+    const auto x = static_cast<unsigned char>(at(a)), y = static_cast<unsigned char>(at(b));
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  std::string qa, qb;
+  appendQuoted(qa, a);
+  appendQuoted(qb, b);
+  return qa.compare(qb) < 0 ? -1 : qa == qb ? 0 : 1;
 }
 
 bool hasRawForm(std::string_view s) {

@@ -6,6 +6,7 @@
 // referenced or not.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -280,6 +281,21 @@ class Renderer::Streamed final : public ItemSource {
   std::vector<std::int64_t> keyIDs_;   // by index in the map's own order, when keys take ids
   reflect::MapCursor cursor_, ahead_;  // entry `cursorIndex_`, and the one after it when known
   std::size_t cursorIndex_ = SIZE_MAX;
+  // A large map's entries lie all over memory, and a walk over them waits for each before it
+  // finds the next. While the map's own order is the printing order, the ordering walk keeps
+  // the mark of every `stride_`-th entry, which starts a stretch; the printing walk then has
+  // the stretches ahead of it walked too, all a step at a time together, so that their
+  // fetches overlap, and finds their entries in the cache.
+  void fetchAhead(std::size_t i);  // the printing walk is at entry `i`
+  struct AheadWalk {
+    reflect::MapCursor at;
+    std::size_t stretch = SIZE_MAX;
+    std::size_t left = 0;  // steps to the stretch's end
+  };
+  static constexpr std::size_t kAheadWalks = 8;
+  std::vector<std::uintptr_t> stretches_;
+  std::size_t stride_ = 0;
+  std::array<AheadWalk, kAheadWalks> aheadWalks_;
 };
 
 // Adds item `i` of the streamed `items` to `m`: measured from its one-line text where it can be,
