@@ -502,13 +502,12 @@ bool Renderer::flatRecord(Opts o, const Value& r, Measured* m) {
   out += '{';
   node.text(1);
   const auto& fields = r.type()->fields;
+  const std::vector<std::string>& labels = fieldLabels(r.type());
   const Opts inner = o | Opts::skipTypes;
   ItemsMeasure items;
   Measured value;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += itemSep;
-    out += fields[i].name;
-    out += ": ";
+    out += labels[i];
     if (!flatValue(inner, r.field(i), m ? &value : nullptr)) return false;
     if (m) {
       NodeMeasure item;
@@ -570,6 +569,18 @@ bool Renderer::Streamed::flat(std::size_t i, std::string& out, std::size_t cap, 
     renderer.idCounter_ = ids;
   }
   return fits;
+}
+
+const std::vector<std::string>& Renderer::fieldLabels(const reflect::Type* t) {
+  if (lastLabels_.first == t) return *lastLabels_.second;
+  auto [at, added] = fieldLabels_.try_emplace(t);
+  if (added) {
+    for (const reflect::Field& f : t->fields) {
+      at->second.push_back((at->second.empty() ? "" : std::string(itemSep)) + f.name + ": ");
+    }
+  }
+  lastLabels_ = {t, &at->second};
+  return at->second;
 }
 
 Renderer::TypeForm& Renderer::typeForm(const reflect::Type* t) {

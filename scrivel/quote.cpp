@@ -1,7 +1,9 @@
 #include "scrivel/internal/quote.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include <utf8proc.h>
 
@@ -121,10 +123,29 @@ void appendQuoted(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
-int compareQuoted(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
+namespace {
+
+// Where `a` and `b` first differ, within their common length `n`: eight bytes at a time.
+std::size_t firstDifference(const char* a, const char* b, std::size_t n) {
   std::size_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + j, 8);
+    std::memcpy(&y, b + j, 8);
+    if (x == y) continue;
+    const std::uint64_t d = x ^ y;
+    const int bit =
+        std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+    return j + static_cast<std::size_t>(bit / 8);
+  }
   while (j < n && a[j] == b[j]) ++j;
+  return j;
+}
+
+}  // namespace
+
+int compareQuoted(std::string_view a, std::string_view b) {
+  const std::size_t j = firstDifference(a.data(), b.data(), std::min(a.size(), b.size()));
   // Where both go on with a character that needs no escape, or end, the bytes before quote
   // alike: a character decoded across that place would need a continuation byte there in
   // both. The quoted forms then differ right there, a closing quote standing for the end.

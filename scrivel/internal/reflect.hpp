@@ -210,6 +210,10 @@ class Renderer {
   };
   TypeForm& typeForm(const reflect::Type* t);
   const Measured& typeMeasure(const reflect::Type* t);
+  // What the one-line text of a record of type `t` writes before each field's value: "name: ",
+  // after the first one ", name: ". Kept for the next record of the type; records of one type
+  // often follow each other, so the last type's are at hand.
+  const std::vector<std::string>& fieldLabels(const reflect::Type* t);
 
   Layout& layout_;
   Width tab_;
@@ -219,6 +223,8 @@ class Renderer {
   Width flatTab_ = 0;
   std::unordered_map<const reflect::Type*, TypeForm> typeForms_;
   std::unordered_map<const reflect::Type*, bool> plainKeys_;
+  std::unordered_map<const reflect::Type*, std::vector<std::string>> fieldLabels_;
+  std::pair<const reflect::Type*, const std::vector<std::string>*> lastLabels_{};
   std::optional<Width> settleAbove_;
   std::vector<StreamedItems*> partial_;
   Pending pending_;
