@@ -508,12 +508,21 @@ bool Renderer::flatRecord(Opts o, const Value& r, Measured* m) {
   Measured value;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     out += labels[i];
-    if (!flatValue(inner, r.field(i), m ? &value : nullptr)) return false;
+    // The record outlives its rendering, so its fields are borrowed places.
+    const reflect::Field& f = fields[i];
+    const Value field = Value::ref(f.type, f.address(f, r.address()));
+    if (!flatValue(inner, field, m ? &value : nullptr)) return false;
     if (m) {
-      NodeMeasure item;
-      item.text(width(fields[i].name.size() + 2));
-      item.part(value);
-      addItem(items, flatTab_, itemSep, itemSuffix, i, item.done());
+      const Width label = width(f.name.size() + 2);
+      // A value whose first lines are as wide as its line makes the item one line too.
+      if (value.len == value.wrapLen.first && value.len == value.fullWrap.first) {
+        addItem(items, flatTab_, itemSep, itemSuffix, i, Measured::text(label + value.len));
+      } else {
+        NodeMeasure item;
+        item.text(label);
+        item.part(value);
+        addItem(items, flatTab_, itemSep, itemSuffix, i, item.done());
+      }
     }
   }
   if (!fields.empty()) node.group(items.len, items.unbroken, items.broken);
