@@ -146,6 +146,8 @@ TEST(PrintValue, GroupsBelowTheTopPrintAsTheWholeTree) {
   }
   static std::vector<Batch> batches{batch, two, batch};
   static Holder held{reflect::Any(batch)};
+  // Its items' lists are settled before the list itself turns out too large and is begun again.
+  static Holder batchesBelow{reflect::Any(batches)};
   static Batch* pointer = &batch;
   struct Case {
     const char* name;
@@ -160,6 +162,7 @@ TEST(PrintValue, GroupsBelowTheTopPrintAsTheWholeTree) {
       {"records holding lists in a list", Value::ref(batches)},
       {"an interface value holding the record", Value::ref(held)},
       {"a pointer to the record", Value::ref(pointer)},
+      {"records holding lists in a list below the top", Value::ref(batchesBelow)},
   };
   const Widths widths[] = {{8, 72, 112}, {8, 20, 30},     {4, 0, 4},   {-3, -10, 5},
                            {0, 30, 30},  {8, 1000, 1000}, {8, 72, -5}, {8, 100000, 200000}};
