@@ -533,14 +533,14 @@ bool Renderer::flatRecord(Opts o, const Value& r, Measured* m) {
 }
 
 bool Renderer::Streamed::flat(std::size_t i, std::string& out, std::size_t cap, Width t,
-                              Measured* m, const Budgets* unbroken) {
+                              Measured* m, std::span<const Budgets> unbroken) {
   Renderer& renderer = renderer_;
   const Value& r = v_;
   const Opts inner = inner_;
   const std::size_t start = out.size();
   const std::int64_t ids = renderer.idCounter_;
   Measured item, key, value;
-  Measured* const measure = m ? m : unbroken ? &item : nullptr;
+  Measured* const measure = m ? m : !unbroken.empty() ? &item : nullptr;
   auto one = [&](const Value& v, std::size_t room, Measured* into) {
     return into ? renderer.flat(inner, v, out, room, t, *into) : renderer.flat(inner, v, out, room);
   };
@@ -572,7 +572,7 @@ bool Renderer::Streamed::flat(std::size_t i, std::string& out, std::size_t cap, 
       *measure = node.done();
     }
   }
-  if (fits && unbroken) fits = !shouldBreak(*measure, unbroken->c0, unbroken->c1);
+  for (const Budgets& b : unbroken) fits = fits && !shouldBreak(*measure, b.c0, b.c1);
   if (!fits) {
     out.resize(start);
     renderer.idCounter_ = ids;

@@ -156,8 +156,7 @@ void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Nod
           s.tab = t;
           s.decided = true;
           s.cf0 = cf0;
-          s.c0 = c0 - t;
-          s.c1 = c1 - t;
+          s.budgets.push_back({c0 - t, c1 - t});
         } else {
           for (Part item : layout.itemsOf(g)) wrapNode(layout, t, cf0, c0 - t, c1 - t, item);
         }
@@ -348,15 +347,20 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
   // Items of an unbroken group print unbroken, and so does an item whose measure, taken from
   // its one-line text, does not break it: those print straight from that text, without a tree.
   const bool decides = wrap && s.decided;
-  const std::size_t cap =
-      !decides ? SIZE_MAX : std::max<std::size_t>(kFlatMeasure, std::max<Width>(s.c0, 0));
-  // An item no longer than its soft budget is not broken whatever its measure: while the items
-  // are that short, each is first tried unmeasured within that room.
-  const std::size_t soft = static_cast<std::size_t>(std::max<Width>(s.c0, 0));
-  bool tryShort = decides && s.c0 >= 0;
+  const std::span<const Budgets> budgets =
+      decides ? std::span<const Budgets>(s.budgets) : std::span<const Budgets>();
+  Width least = INT64_MAX, most = 0;
+  for (const Budgets& b : budgets) {
+    least = std::min(least, b.c0);
+    most = std::max(most, b.c0);
+  }
+  const std::size_t cap = !decides ? SIZE_MAX : std::max<std::size_t>(kFlatMeasure, most);
+  // An item no longer than its soft budgets is not broken whatever its measure: while the
+  // items are that short, each is first tried unmeasured within that room.
+  const std::size_t soft = static_cast<std::size_t>(std::max<Width>(least, 0));
+  bool tryShort = decides && least >= 0;
   std::string text;
   Measured m;
-  const Budgets budgets{s.c0, s.c1};
   s.source->begin();
   for (std::size_t i = 0; i < g.count && !w.failed(); ++i) {
     if (wrap) {
@@ -365,10 +369,9 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
       w.write(g.sep());
     }
     text.clear();
-    bool fits = tryShort && s.source->flat(i, text, soft, s.tab, nullptr, nullptr);
+    bool fits = tryShort && s.source->flat(i, text, soft, s.tab, nullptr, {});
     if (!fits) {
-      fits =
-          s.source->flat(i, text, cap, s.tab, decides ? &m : nullptr, decides ? &budgets : nullptr);
+      fits = s.source->flat(i, text, cap, s.tab, decides ? &m : nullptr, budgets);
       tryShort = tryShort && fits && text.size() <= soft;
     }
     if (fits) {
@@ -377,7 +380,7 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
       const auto mark = layout.mark();
       Part item = s.source->render(i);
       nodeLen(layout, s.tab, item);
-      wrapNode(layout, s.tab, s.cf0, s.c0, s.c1, item);
+      for (const Budgets& b : budgets) wrapNode(layout, s.tab, s.cf0, b.c0, b.c1, item);
       fprint(layout, w, wrap ? depth + 1 : depth, item);
       layout.rollback(mark);
     }

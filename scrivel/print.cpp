@@ -109,7 +109,7 @@ void printValue(Layout& layout, Writer& w, Opts o, const reflect::Value& v, cons
       std::string text;
       for (std::size_t i = 0; i < count; ++i) {
         text.clear();
-        source.flat(i, text, SIZE_MAX, widths.tab, nullptr, nullptr);
+        source.flat(i, text, SIZE_MAX, widths.tab, nullptr, {});
       }
     }
   }

@@ -148,6 +148,8 @@ TEST(PrintValue, GroupsBelowTheTopPrintAsTheWholeTree) {
   static Holder held{reflect::Any(batch)};
   // Its items' lists are settled before the list itself turns out too large and is begun again.
   static Holder batchesBelow{reflect::Any(batches)};
+  // Keys that hold lists, decided again when the text after them overflows.
+  static std::map<Batch*, int> byBatch{{&two, 1}, {&batch, 2}};
   static Batch* pointer = &batch;
   struct Case {
     const char* name;
@@ -163,9 +165,11 @@ TEST(PrintValue, GroupsBelowTheTopPrintAsTheWholeTree) {
       {"an interface value holding the record", Value::ref(held)},
       {"a pointer to the record", Value::ref(pointer)},
       {"records holding lists in a list below the top", Value::ref(batchesBelow)},
+      {"records holding lists as keys", Value::ref(byBatch)},
   };
   const Widths widths[] = {{8, 72, 112}, {8, 20, 30},     {4, 0, 4},   {-3, -10, 5},
-                           {0, 30, 30},  {8, 1000, 1000}, {8, 72, -5}, {8, 100000, 200000}};
+                           {0, 30, 30},  {8, 1000, 1000}, {8, 72, -5}, {8, 100000, 200000},
+                           {-4, -36, 0}, {-4, 3, 9}};
   const Streaming small{true, {1 << 10, 8}};
   for (const auto& c : cases) {
     for (Opts o : {Opts::wrap | Opts::types, Opts::wrap, Opts::none, Opts::wrap | Opts::allTypes}) {

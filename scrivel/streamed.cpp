@@ -426,7 +426,7 @@ void measureItem(Layout& layout, ItemSource& source, Width tab, std::size_t i, I
   const std::string_view sep = Renderer::itemSep, suffix = Renderer::itemSuffix;
   text.clear();
   Measured e;
-  if (source.flat(i, text, kFlatMeasure, tab, &e, nullptr)) {
+  if (source.flat(i, text, kFlatMeasure, tab, &e, {})) {
     addItem(m, tab, sep, suffix, i, e);
     return;
   }

@@ -99,10 +99,10 @@ class ItemSource {
   virtual Part render(std::size_t i) = 0;
   // Appends item `i` as it prints unbroken, when that takes at most `cap` bytes; with `m`, also
   // measures it with the tab width `t` (and reports false when only its tree can); with
-  // `unbroken`, only when that measure does not break the item with those budgets. What it
+  // `unbroken`, only when that measure breaks the item with none of those budgets. What it
   // does not append leaves the reference ids as they were.
   virtual bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
-                    const Budgets* unbroken) = 0;
+                    std::span<const Budgets> unbroken) = 0;
   // Called around each round of rendering the items, which may need the renderer as it was
   // when the group was made.
   virtual void begin() {}
@@ -130,9 +130,12 @@ struct StreamedItems {
   // lines of the items still to come too: each of them passes the widening it brings (its
   // width and a separator) by the same amount, which `unbroken` is raised to cover.
   bool whole = true;
-  // Set when the node around the group is broken: the budgets of every item.
+  // Set when the node around the group is broken: the budgets of every item, once for each
+  // time the node was decided, in order. A node decided again after an overflow decides its
+  // items again with its new budgets, and what either decision broke stays broken.
   bool decided = false;
-  Width cf0 = 0, c0 = 0, c1 = 0;
+  Width cf0 = 0;
+  std::vector<Budgets> budgets;
 };
 
 // Its items follow it in the arena, unless `streamed` holds them, or `bytes`: a line group of

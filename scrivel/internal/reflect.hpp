@@ -257,7 +257,7 @@ class Renderer::Streamed final : public ItemSource {
 
   Part render(std::size_t i) override;
   bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
-            const Budgets* unbroken) override;
+            std::span<const Budgets> unbroken) override;
   void begin() override;
   void end() override;
 
