@@ -151,10 +151,9 @@ void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Nod
         } else if (g.mode == WrapMode::line) {
           lineEnds(layout, t, cf0, g);
         } else if (g.streamed) {
-          // Deciding again after an overflow gives the items the same budgets.
+          // Deciding again after an overflow decides the items again (StreamedItems::budgets).
           StreamedItems& s = *g.streamed;
           s.tab = t;
-          s.decided = true;
           s.cf0 = cf0;
           s.budgets.push_back({c0 - t, c1 - t});
         } else {
@@ -346,7 +345,7 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
   StreamedItems& s = *g.streamed;
   // Items of an unbroken group print unbroken, and so does an item whose measure, taken from
   // its one-line text, does not break it: those print straight from that text, without a tree.
-  const bool decides = wrap && s.decided;
+  const bool decides = wrap && !s.budgets.empty();
   const std::span<const Budgets> budgets =
       decides ? std::span<const Budgets>(s.budgets) : std::span<const Budgets>();
   Width least = INT64_MAX, most = 0;

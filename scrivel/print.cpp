@@ -41,8 +41,9 @@ Part decidedTree(Layout& layout, Renderer& renderer, Renderer& whole, Opts o,
   layout.unsettle(false);
   decide(layout, widths, node);
   const auto partial = renderer.partial();
-  const bool settled = !layout.unsettled() && std::all_of(partial.begin(), partial.end(),
-                                                          [](auto* g) { return g->decided; });
+  const bool settled =
+      !layout.unsettled() &&
+      std::all_of(partial.begin(), partial.end(), [](auto* g) { return !g->budgets.empty(); });
   if (settled) return node;
   layout.rollback(empty);
   node = whole.value(o, v);

@@ -130,12 +130,11 @@ struct StreamedItems {
   // lines of the items still to come too: each of them passes the widening it brings (its
   // width and a separator) by the same amount, which `unbroken` is raised to cover.
   bool whole = true;
-  // Set when the node around the group is broken: the budgets of every item, once for each
-  // time the node was decided, in order. A node decided again after an overflow decides its
-  // items again with its new budgets, and what either decision broke stays broken.
-  bool decided = false;
-  Width cf0 = 0;
+  // Once the node around the group is broken: the budgets of every item, once for each time
+  // the node was decided, in order. A node decided again after an overflow decides its items
+  // again with its new budgets, and what either decision broke stays broken.
   std::vector<Budgets> budgets;
+  Width cf0 = 0;
 };
 
 // Its items follow it in the arena, unless `streamed` holds them, or `bytes`: a line group of
