@@ -5,19 +5,28 @@
 # std::maps, whose order is the printed order, and std::unordered_maps, whose entries both sides
 # sort.
 # Throughput of output, peak heap and resident growth of one print, and the ratios against the
-# goals beside them.
+# goals beside them. The two printers run by turns, ROUNDS times each (3 by default), and each
+# keeps its best time, so that a burst of load on the shared machine falls on both alike.
 # $1 is the benchmark build directory.
 set -euo pipefail
 exe="$1/bench/scrivel_bench"
+rounds=${ROUNDS:-3}
 printf '%-6s %-8s %10s %9s %13s %12s\n' data printer output-MB MB/s peak-heap-MB rss-grow-MB
-declare -A mbs heaps
+declare -A mbs heaps out rsss
 for data in list nested map; do
+  for ((round = 0; round < rounds; round++)); do
+    for printer in scrivel fmt; do
+      read -r bytes secs heap rss < <("$exe" "$data" "$printer" 5)
+      key=$data.$printer
+      heaps[$key]=$heap out[$key]=$bytes rsss[$key]=$rss
+      mbs[$key]=$(awk -v b="$bytes" -v s="$secs" -v best="${mbs[$key]:-0}" \
+          'BEGIN { m = b / s / 1e6; printf "%.1f", (m > best ? m : best) }')
+    done
+  done
   for printer in scrivel fmt; do
-    read -r bytes secs heap rss < <("$exe" "$data" "$printer" 5)
-    heaps[$data.$printer]=$heap
-    mbs[$data.$printer]=$(awk -v b="$bytes" -v s="$secs" 'BEGIN { printf "%.1f", b / s / 1e6 }')
-    awk -v d="$data" -v p="$printer" -v b="$bytes" -v m="${mbs[$data.$printer]}" -v h="$heap" \
-        -v r="$rss" 'BEGIN { printf "%-6s %-8s %10.1f %9s %13.1f %12.1f\n", d, p, b / 1e6, m, h / 1e6, r / 1e6 }'
+    key=$data.$printer
+    awk -v d="$data" -v p="$printer" -v b="${out[$key]}" -v m="${mbs[$key]}" -v h="${heaps[$key]}" \
+        -v r="${rsss[$key]}" 'BEGIN { printf "%-6s %-8s %10.1f %9s %13.1f %12.1f\n", d, p, b / 1e6, m, h / 1e6, r / 1e6 }'
   done
 done
 for data in list nested map; do

@@ -2,8 +2,9 @@
 // printer holding the whole layout tree, the reference: over random webs of records
 // (scrivel_web.hpp) with lists of records, of pointers and of interface values and maps keyed by
 // strings (in the map's order or to be sorted), numbers, floats and pointers at the top, reached
-// again from inside themselves, and over random options and widths, zero and negative ones
-// included, both print the same text.
+// again from inside themselves, records holding lists and maps of records without references,
+// and over random options and widths, zero and negative ones included, both print the same
+// text.
 //
 // The one-line texts that the streaming printer writes without a tree are checked on their own
 // too: for every value, within a random room, the text is the unbroken tree's and its measure
@@ -14,11 +15,30 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "fuzz/scrivel_web.hpp"
 #include "scrivel/internal/fprint.hpp"
 #include "scrivel/internal/print.hpp"
 #include "scrivel/internal/reflect.hpp"
+
+namespace fuzzed {
+
+// Lists and maps below the top whose items hold no references, measured only until they settle
+// that they break: beside a text from the input, and alone in their record.
+struct Shelf {
+  std::string label;
+  std::vector<Leaf> leaves;
+  std::map<int, Leaf> byNumber;
+};
+BOOST_DESCRIBE_STRUCT(Shelf, (), (label, leaves, byNumber))
+
+struct Bare {
+  std::vector<Leaf> leaves;
+};
+BOOST_DESCRIBE_STRUCT(Bare, (), (leaves))
+
+}  // namespace fuzzed
 
 namespace {
 
@@ -107,6 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int f = in.byte();
     byFloat.emplace(f < 32 ? std::nan("") : f / 4.0, leaves[i].n);
   }
+  const fuzzed::Shelf shelf{in.text(), leaves, byNumber};
+  const fuzzed::Bare bare{leaves};
+  const std::vector<fuzzed::Shelf> shelves{shelf, shelf};
   const std::size_t cap = in.byte();
   // Lists streamed after a few items' layout, maps of a few entries or more, down to all.
   const scrivel::detail::Streaming streaming{in.byte() % 2 == 0, {in.byte() * 8u, in.byte() % 8u}};
@@ -114,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Value& root :
        {Value::ref(webs[0]->list), Value::ref(webs[0]->kids), Value::ref(copies), Value::ref(array),
         Value::ref(leaves), Value::ref(webs[1]->attrs), Value::ref(byNumber), Value::ref(byWeb),
-        Value::ref(byText), Value::ref(ordered), Value::ref(byFloat)}) {
+        Value::ref(byText), Value::ref(ordered), Value::ref(byFloat), Value::ref(shelf),
+        Value::ref(bare), Value::ref(shelves)}) {
     if (print(o, root, widths, streaming) != print(o, root, widths, scrivel::detail::kWholeTree))
       std::abort();
     checkFlat(o, root, cap, widths.tab);

@@ -297,7 +297,7 @@ const Type* countingScalar(Kind kind, std::string name, std::size_t size) {
 }
 
 // func Scale(o main.Scaling, x float32) (float64, float32, []float32, complex64), with
-// --ratio defaulting to 2.5.
+// --ratio defaulting to 2.5e-07, a value whose text takes the general shortest-digits search.
 quarn::Cmd scaling() {
   GoTypes& g = go();
   static const Type* float64 = countingScalar(Kind::Float64, "float64", 8);
@@ -308,7 +308,7 @@ quarn::Cmd scaling() {
     Type* t = reflect::declareType(Kind::Record, "Scaling", "main", "main.Scaling");
     EXPECT_FALSE(reflect::defineRecord(t, {{.name = "Ratio", .type = float64, .exported = true}}));
     Value zero = Value::zero(t);
-    zero.field(0).setFloat(2.5);
+    zero.field(0).setFloat(2.5e-7);
     reflect::setZeroValue(t, zero);
     return t;
   }();
@@ -343,7 +343,7 @@ TEST(RuntimeTypes, FloatPathsGoThroughTheConversionsOfTheirTypes) {
   } cases[] = {
       {"help shows the default",
        {"help"},
-       "--ratio float64: (default: 2.5; env: COLLECT_RATIO)",
+       "--ratio float64: (default: 2.5e-07; env: COLLECT_RATIO)",
        "",
        false,
        true},

@@ -502,19 +502,27 @@ bool Renderer::flatRecord(Opts o, const Value& r, Measured* m) {
   out += '{';
   node.text(1);
   const auto& fields = r.type()->fields;
+  const std::vector<std::string>& labels = fieldLabels(r.type());
   const Opts inner = o | Opts::skipTypes;
   ItemsMeasure items;
   Measured value;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += itemSep;
-    out += fields[i].name;
-    out += ": ";
-    if (!flatValue(inner, r.field(i), m ? &value : nullptr)) return false;
+    out += labels[i];
+    // The record outlives its rendering, so its fields are borrowed places.
+    const reflect::Field& f = fields[i];
+    const Value field = Value::ref(f.type, f.address(f, r.address()));
+    if (!flatValue(inner, field, m ? &value : nullptr)) return false;
     if (m) {
-      NodeMeasure item;
-      item.text(width(fields[i].name.size() + 2));
-      item.part(value);
-      addItem(items, flatTab_, itemSep, itemSuffix, i, item.done());
+      const Width label = width(f.name.size() + 2);
+      // A value whose first lines are as wide as its line makes the item one line too.
+      if (value.len == value.wrapLen.first && value.len == value.fullWrap.first) {
+        addItem(items, flatTab_, itemSep, itemSuffix, i, Measured::text(label + value.len));
+      } else {
+        NodeMeasure item;
+        item.text(label);
+        item.part(value);
+        addItem(items, flatTab_, itemSep, itemSuffix, i, item.done());
+      }
     }
   }
   if (!fields.empty()) node.group(items.len, items.unbroken, items.broken);
@@ -525,14 +533,14 @@ bool Renderer::flatRecord(Opts o, const Value& r, Measured* m) {
 }
 
 bool Renderer::Streamed::flat(std::size_t i, std::string& out, std::size_t cap, Width t,
-                              Measured* m, const Budgets* unbroken) {
+                              Measured* m, std::span<const Budgets> unbroken) {
   Renderer& renderer = renderer_;
   const Value& r = v_;
   const Opts inner = inner_;
   const std::size_t start = out.size();
   const std::int64_t ids = renderer.idCounter_;
   Measured item, key, value;
-  Measured* const measure = m ? m : unbroken ? &item : nullptr;
+  Measured* const measure = m ? m : !unbroken.empty() ? &item : nullptr;
   auto one = [&](const Value& v, std::size_t room, Measured* into) {
     return into ? renderer.flat(inner, v, out, room, t, *into) : renderer.flat(inner, v, out, room);
   };
@@ -564,12 +572,24 @@ bool Renderer::Streamed::flat(std::size_t i, std::string& out, std::size_t cap, 
       *measure = node.done();
     }
   }
-  if (fits && unbroken) fits = !shouldBreak(*measure, unbroken->c0, unbroken->c1);
+  for (const Budgets& b : unbroken) fits = fits && !shouldBreak(*measure, b.c0, b.c1);
   if (!fits) {
     out.resize(start);
     renderer.idCounter_ = ids;
   }
   return fits;
+}
+
+const std::vector<std::string>& Renderer::fieldLabels(const reflect::Type* t) {
+  if (lastLabels_.first == t) return *lastLabels_.second;
+  auto [at, added] = fieldLabels_.try_emplace(t);
+  if (added) {
+    for (const reflect::Field& f : t->fields) {
+      at->second.push_back((at->second.empty() ? "" : std::string(itemSep)) + f.name + ": ");
+    }
+  }
+  lastLabels_ = {t, &at->second};
+  return at->second;
 }
 
 Renderer::TypeForm& Renderer::typeForm(const reflect::Type* t) {

@@ -53,12 +53,16 @@ ItemsMeasure blockItems(Layout& layout, Width t, const Group& g) {
   return m;
 }
 
+bool isOpen(Layout& layout, Part p) { return p.kind() == PartKind::Node && layout.nodeOf(p).open; }
+
 // Measures `n`, whose parts and items are measured already.
 void measureNode(Layout& layout, Width t, Node& n) {
   NodeMeasure m;
+  bool open = false;
   for (Part p : layout.partsOf(n)) {
     if (p.kind() != PartKind::Group) {
       m.part(measured(layout, p));
+      open = open || isOpen(layout, p);
       continue;
     }
     const Group& g = layout.groupOf(p);
@@ -66,6 +70,10 @@ void measureNode(Layout& layout, Width t, Node& n) {
     if (g.mode == WrapMode::block) {
       ItemsMeasure items = blockItems(layout, t, g);
       m.group(items.len, items.unbroken, items.broken);
+      open = open || (g.streamed && !g.streamed->whole);
+      if (!g.streamed && !g.bytes) {
+        for (Part item : layout.itemsOf(g)) open = open || isOpen(layout, item);
+      }
       continue;
     }
     Width len = static_cast<Width>(g.count - 1) * textLen(g.sep()), A = 0;
@@ -77,6 +85,7 @@ void measureNode(Layout& layout, Width t, Node& n) {
         Measured e = measured(layout, item);
         len += e.len;
         A = std::max(A, e.fullWrap.max);
+        open = open || isOpen(layout, item);
       }
     }
     m.group(len, len, A);
@@ -85,6 +94,18 @@ void measureNode(Layout& layout, Width t, Node& n) {
   n.len = done.len;
   n.wrapLen = stored(done.wrapLen);
   n.fullWrap = stored(done.fullWrap);
+  n.open = open;
+}
+
+// Whether a node whose measure `m` bounds its whole measure from below (an open node) breaks
+// with the whole measure as well. Items still to come widen the node's line by at least what
+// they add to any line of it broken (StreamedItems::whole), so a node that breaks through its
+// broken lines being narrower keeps breaking, and so does one too wide for both budgets. Its
+// first lines, which those items do not reach, stay shorter than the node, so its parent
+// measured it as spanning lines as it will measure the whole node.
+bool breaksHoweverWide(const Measured& m, Width c0, Width c1) {
+  return m.len > c0 && m.len > c1 && m.wrapLen.max < m.len && m.wrapLen.first < m.len &&
+         m.fullWrap.first < m.len;
 }
 
 // Calls `end(j)` for every line that ends before item j, then `end(count)` for the last line.
@@ -130,8 +151,11 @@ void wrapParts(Layout& layout, Width t, Width cf0, Width c0, Width c1, const Nod
         } else if (g.mode == WrapMode::line) {
           lineEnds(layout, t, cf0, g);
         } else if (g.streamed) {
-          // Deciding again after an overflow gives the items the same budgets.
-          *g.streamed = {g.streamed->source, g.streamed->measure, t, true, cf0, c0 - t, c1 - t};
+          // Deciding again after an overflow decides the items again (StreamedItems::budgets).
+          StreamedItems& s = *g.streamed;
+          s.tab = t;
+          s.cf0 = cf0;
+          s.budgets.push_back({c0 - t, c1 - t});
         } else {
           for (Part item : layout.itemsOf(g)) wrapNode(layout, t, cf0, c0 - t, c1 - t, item);
         }
@@ -199,7 +223,13 @@ void nodeLen(Layout& layout, Width t, Part p) {
 }
 
 void wrapNode(Layout& layout, Width t, Width cf0, Width c0, Width c1, Part p) {
-  if (p.isText() || !shouldBreak(measured(layout, p), c0, c1)) return;
+  if (p.isText()) return;
+  const Measured m = measured(layout, p);
+  if (isOpen(layout, p) && !breaksHoweverWide(m, c0, c1)) {
+    layout.unsettle(true);
+    return;
+  }
+  if (!shouldBreak(m, c0, c1)) return;
   if (p.kind() == PartKind::Atom) {
     layout.atomOf(p).useRaw = true;
     return;
@@ -315,16 +345,21 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
   StreamedItems& s = *g.streamed;
   // Items of an unbroken group print unbroken, and so does an item whose measure, taken from
   // its one-line text, does not break it: those print straight from that text, without a tree.
-  const bool decides = wrap && s.decided;
-  const std::size_t cap =
-      !decides ? SIZE_MAX : std::max<std::size_t>(kFlatMeasure, std::max<Width>(s.c0, 0));
-  // An item no longer than its soft budget is not broken whatever its measure: while the items
-  // are that short, each is first tried unmeasured within that room.
-  const std::size_t soft = static_cast<std::size_t>(std::max<Width>(s.c0, 0));
-  bool tryShort = decides && s.c0 >= 0;
+  const bool decides = wrap && !s.budgets.empty();
+  const std::span<const Budgets> budgets =
+      decides ? std::span<const Budgets>(s.budgets) : std::span<const Budgets>();
+  Width least = INT64_MAX, most = 0;
+  for (const Budgets& b : budgets) {
+    least = std::min(least, b.c0);
+    most = std::max(most, b.c0);
+  }
+  const std::size_t cap = !decides ? SIZE_MAX : std::max<std::size_t>(kFlatMeasure, most);
+  // An item no longer than its soft budgets is not broken whatever its measure: while the
+  // items are that short, each is first tried unmeasured within that room.
+  const std::size_t soft = static_cast<std::size_t>(std::max<Width>(least, 0));
+  bool tryShort = decides && least >= 0;
   std::string text;
   Measured m;
-  const Budgets budgets{s.c0, s.c1};
   s.source->begin();
   for (std::size_t i = 0; i < g.count && !w.failed(); ++i) {
     if (wrap) {
@@ -333,10 +368,9 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
       w.write(g.sep());
     }
     text.clear();
-    bool fits = tryShort && s.source->flat(i, text, soft, s.tab, nullptr, nullptr);
+    bool fits = tryShort && s.source->flat(i, text, soft, s.tab, nullptr, {});
     if (!fits) {
-      fits =
-          s.source->flat(i, text, cap, s.tab, decides ? &m : nullptr, decides ? &budgets : nullptr);
+      fits = s.source->flat(i, text, cap, s.tab, decides ? &m : nullptr, budgets);
       tryShort = tryShort && fits && text.size() <= soft;
     }
     if (fits) {
@@ -345,7 +379,7 @@ void fprintStreamed(Layout& layout, Writer& w, long depth, bool wrap, const Grou
       const auto mark = layout.mark();
       Part item = s.source->render(i);
       nodeLen(layout, s.tab, item);
-      wrapNode(layout, s.tab, s.cf0, s.c0, s.c1, item);
+      for (const Budgets& b : budgets) wrapNode(layout, s.tab, s.cf0, b.c0, b.c1, item);
       fprint(layout, w, wrap ? depth + 1 : depth, item);
       layout.rollback(mark);
     }

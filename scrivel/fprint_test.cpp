@@ -174,6 +174,24 @@ TEST(Wrap, NestedBrokenGroupsIndentOneTabPerLevel) {
                                               std::string(30, 'y') + ",\n\t},\n}");
 }
 
+// Lines deeper than the tabs written in one piece.
+TEST(Wrap, DeepLinesIndentOneTabPerLevel) {
+  constexpr int kLevels = 40;
+  Tree tree;
+  Part n = tree.braces({tree.text("end")});
+  std::string want = "end";
+  for (int level = kLevels - 1; level >= 0; --level) {
+    n = tree.braces({tree.text("v" + std::to_string(level)), n});
+    const std::string in(level + 1, '\t');
+    want = "{\n" + in + "v" + std::to_string(level) + ",\n" + in + want + ",\n" +
+           std::string(level, '\t') + "}";
+  }
+  want.replace(
+      want.find("end"), 3,
+      "{\n" + std::string(kLevels + 1, '\t') + "end,\n" + std::string(kLevels, '\t') + "}");
+  EXPECT_EQ(tree.print(n, 0, 0, 0, 0), want);
+}
+
 TEST(Wrap, StringAtomsBreakIntoTheirRawForm) {
   struct Case {
     std::string val, raw;

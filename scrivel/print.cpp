@@ -1,5 +1,7 @@
 #include "scrivel/internal/print.hpp"
 
+#include <algorithm>
+
 #include "scrivel/internal/fprint.hpp"
 #include "scrivel/internal/reflect.hpp"
 
@@ -26,6 +28,29 @@ void decide(Layout& layout, const Widths& widths, Part node) {
   wrapNode(layout, widths.tab, widths.cols0, widths.cols0, widths.cols1, node);
 }
 
+// Renders, measures and decides `v` as a whole tree, whose streamed groups below the top are
+// measured only as far as it takes to settle that they break (Renderer::settleAbove). Should
+// a group not settle so, the value is rendered again with every group measured whole.
+Part decidedTree(Layout& layout, Renderer& renderer, Renderer& whole, Opts o,
+                 const reflect::Value& v, const Widths& widths) {
+  if (!has(o, Opts::wrap)) return renderer.value(o, v);
+  const auto empty = layout.mark();
+  renderer.settleAbove(std::max({widths.cols0, widths.cols1, Width{0}}));
+  Part node = renderer.value(o, v);
+  renderer.settleAbove(std::nullopt);
+  layout.unsettle(false);
+  decide(layout, widths, node);
+  const auto partial = renderer.partial();
+  const bool settled =
+      !layout.unsettled() &&
+      std::all_of(partial.begin(), partial.end(), [](auto* g) { return !g->budgets.empty(); });
+  if (settled) return node;
+  layout.rollback(empty);
+  node = whole.value(o, v);
+  decide(layout, widths, node);
+  return node;
+}
+
 }  // namespace
 
 void printValue(Layout& layout, Writer& w, Opts o, const reflect::Value& v, const Widths& widths,
@@ -34,9 +59,8 @@ void printValue(Layout& layout, Writer& w, Opts o, const reflect::Value& v, cons
   const bool wrap = has(o, Opts::wrap);
   Renderer renderer(layout, widths.tab, streaming.nested);
   if (!streaming.top || !renderer.streamsItems(v)) {
-    Part node = renderer.value(o, v);
-    if (wrap) decide(layout, widths, node);
-    fprint(layout, w, 0, node);
+    Renderer whole(layout, widths.tab, streaming.nested);
+    fprint(layout, w, 0, decidedTree(layout, renderer, whole, o, v, widths));
     layout.rollback(empty);
     return;
   }
@@ -86,7 +110,7 @@ void printValue(Layout& layout, Writer& w, Opts o, const reflect::Value& v, cons
       std::string text;
       for (std::size_t i = 0; i < count; ++i) {
         text.clear();
-        source.flat(i, text, SIZE_MAX, widths.tab, nullptr, nullptr);
+        source.flat(i, text, SIZE_MAX, widths.tab, nullptr, {});
       }
     }
   }

@@ -110,6 +110,81 @@ TEST(PrintValue, ListsAtTheTopPrintAsTheWholeTree) {
       "}");
 }
 
+struct Batch {
+  std::string name;
+  std::vector<Point> items;
+  bool done = false;
+};
+BOOST_DESCRIBE_STRUCT(Batch, (), (name, items, done))
+
+struct Only {
+  std::vector<Point> items;
+};
+BOOST_DESCRIBE_STRUCT(Only, (), (items))
+
+struct Table {
+  std::map<int, Point> rows;
+  std::vector<std::string> notes;
+};
+BOOST_DESCRIBE_STRUCT(Table, (), (rows, notes))
+
+// Lists and maps below the top whose items hold no references are measured only until they
+// settle that their node breaks; where the nodes around them do not settle so (a record whose
+// one field is the list is no narrower broken with its items unbroken; a wide neighbour; budgets
+// that the items do not pass) the value is measured whole. Either way the text is the tree's.
+TEST(PrintValue, GroupsBelowTheTopPrintAsTheWholeTree) {
+  std::vector<Point> points;
+  for (int i = 0; i < 400; ++i) points.push_back({i * 7919 % 1000, -i});
+  static Batch batch{"batch", points, true};
+  static Batch wideName{std::string(5000, 'w'), points, false};
+  static Batch two{"two", {{1, 2}, {3, 4}}, false};
+  static Only only{points};
+  static Table table;
+  for (int i = 0; i < 300; ++i) {
+    table.rows[i * 37 % 1000] = {i, i};
+    table.notes.push_back(std::string(i % 90, 'n'));
+  }
+  static std::vector<Batch> batches{batch, two, batch};
+  static Holder held{reflect::Any(batch)};
+  // Its items' lists are settled before the list itself turns out too large and is begun again.
+  static Holder batchesBelow{reflect::Any(batches)};
+  // Keys that hold lists, decided again when the text after them overflows.
+  static std::map<Batch*, int> byBatch{{&two, 1}, {&batch, 2}};
+  static Batch* pointer = &batch;
+  struct Case {
+    const char* name;
+    Value value;
+  };
+  const Case cases[] = {
+      {"a record holding a list", Value::ref(batch)},
+      {"a wide field beside the list", Value::ref(wideName)},
+      {"a short list", Value::ref(two)},
+      {"a record holding only the list", Value::ref(only)},
+      {"a map and a list of strings", Value::ref(table)},
+      {"records holding lists in a list", Value::ref(batches)},
+      {"an interface value holding the record", Value::ref(held)},
+      {"a pointer to the record", Value::ref(pointer)},
+      {"records holding lists in a list below the top", Value::ref(batchesBelow)},
+      {"records holding lists as keys", Value::ref(byBatch)},
+  };
+  const Widths widths[] = {{8, 72, 112}, {8, 20, 30},     {4, 0, 4},   {-3, -10, 5},
+                           {0, 30, 30},  {8, 1000, 1000}, {8, 72, -5}, {8, 100000, 200000},
+                           {-4, -36, 0}, {-4, 3, 9}};
+  const Streaming small{true, {1 << 10, 8}};
+  for (const auto& c : cases) {
+    for (Opts o : {Opts::wrap | Opts::types, Opts::wrap, Opts::none, Opts::wrap | Opts::allTypes}) {
+      for (const Widths& w : widths) {
+        const std::string whole = print(o, c.value, w, kWholeTree);
+        EXPECT_EQ(print(o, c.value, w, {}), whole) << c.name;
+        EXPECT_EQ(print(o, c.value, w, small), whole) << c.name;
+        EXPECT_EQ(print(o, c.value, w, kEverything), whole)
+            << c.name << " options " << static_cast<unsigned>(o) << " widths " << w.tab << " "
+            << w.cols0 << " " << w.cols1;
+      }
+    }
+  }
+}
+
 // Maps whose own order is the printed one and maps that must be sorted, at the top and below it:
 // keys whose sort texts share long beginnings, differ only in their length, order otherwise
 // than the map does (escapes, numbers as text), tie (not-a-number keys) or take reference ids
@@ -126,6 +201,17 @@ TEST(PrintValue, MapsPrintAsTheWholeTree) {
   static std::map<std::string, std::vector<Point>> lists;
   static std::map<std::string, Any> holdsItself;
   static std::vector<std::map<int, int>> below;
+  // Large enough for the printing walk to have the stretches ahead of it walked too; the last
+  // keys of the second one, a key and the key with a blank after it, quote in the other order.
+  static std::map<std::string, Point> large, lateDisorder;
+  static MapHolder largeBelow;
+  for (int i = 0; i < 1000; ++i) {
+    large["key" + std::to_string(100000 + i * 7)] = {i, i % 7};
+    lateDisorder["k" + std::to_string(10000 + i)] = {i, -i};
+    largeBelow.m[i * 13] = i;
+  }
+  lateDisorder["z"] = {1, 1};
+  lateDisorder["z "] = {2, 2};
   for (int i = 0; i < 40; ++i) {
     inOrder["k" + std::to_string(1000 + i)] = {i, -i};
     longStarts[std::string(i % 9 + 3, 'p') + std::string(20, 'q') + std::to_string(i % 11)] = {i,
@@ -168,6 +254,9 @@ TEST(PrintValue, MapsPrintAsTheWholeTree) {
       {"a map holding itself", Value::ref(holdsItself)},
       {"maps below the top", Value::ref(below)},
       {"a map of run-time types", runtime},
+      {"a large map in its own order", Value::ref(large)},
+      {"a large map out of order at its end", Value::ref(lateDisorder)},
+      {"a large map below the top", Value::ref(largeBelow)},
   };
   const Widths widths[] = {{8, 72, 112},    {8, 20, 30},   {4, 0, 4},  {-3, -10, 5},
                            {8, 1000, 1000}, {100, 10, 20}, {8, 72, -5}};

@@ -1,6 +1,9 @@
 #include "scrivel/internal/quote.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "unicode/unicode.hpp"
 
@@ -117,6 +120,46 @@ void appendQuoted(std::string& out, std::string_view s) {
     i += d.size;
   }
   out.push_back('"');
+}
+
+namespace {
+
+// Where `a` and `b` first differ, within their common length `n`: eight bytes at a time.
+std::size_t firstDifference(const char* a, const char* b, std::size_t n) {
+  std::size_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + j, 8);
+    std::memcpy(&y, b + j, 8);
+    if (x == y) continue;
+    const std::uint64_t d = x ^ y;
+    const int bit =
+        std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+    return j + static_cast<std::size_t>(bit / 8);
+  }
+  while (j < n && a[j] == b[j]) ++j;
+  return j;
+}
+
+}  // namespace
+
+int compareQuoted(std::string_view a, std::string_view b) {
+  const std::size_t j = firstDifference(a.data(), b.data(), std::min(a.size(), b.size()));
+  // Where both go on with a character that needs no escape, or end, the bytes before quote
+  // alike: a character decoded across that place would need a continuation byte there in
+  // both. The quoted forms then differ right there, a closing quote standing for the end.
+  auto at = [j](std::string_view s) { return j < s.size() ? s[j] : '"'; };
+  auto plain = [j](std::string_view s) {
+    return j == s.size() || isPlainAscii(static_cast<unsigned char>(s[j]));
+  };
+  if (plain(a) && plain(b)) {
+    const auto x = static_cast<unsigned char>(at(a)), y = static_cast<unsigned char>(at(b));
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  std::string qa, qb;
+  appendQuoted(qa, a);
+  appendQuoted(qb, b);
+  return qa.compare(qb) < 0 ? -1 : qa == qb ? 0 : 1;
 }
 
 bool hasRawForm(std::string_view s) {

@@ -133,11 +133,13 @@ Part Renderer::items(Opts o, const reflect::Value& r) {
     // Items are kept until they pass the streaming size; then they are begun again, streamed.
     const auto mark = layout_.mark();
     const std::int64_t ids = idCounter_;
+    const std::size_t partial = partial_.size();
     for (std::size_t i = 0; i < n; ++i) {
       layout_.addItem(value(o | Opts::skipTypes, r.index(i)));
       if (i + 1 < n && layout_.madeSince(mark) > streaming_.listBytes) {
         layout_.dropItems(opened);
         layout_.rollback(mark);
+        partial_.resize(partial);  // their groups are gone with the items
         idCounter_ = ids;
         return streamed(o, r);
       }

@@ -1,6 +1,7 @@
 // Lists, arrays and maps whose items are not kept in the layout: measured once as they are met,
 // rendered again one at a time where they are printed.
 #include "scrivel/internal/fprint.hpp"
+#include "scrivel/internal/quote.hpp"
 #include "scrivel/internal/reflect.hpp"
 
 #include <algorithm>
@@ -44,6 +45,10 @@ void prefetchEntry(const reflect::MapCursor& c) {
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(c.value) + 64));
 }
 
+// The fewest entries between the marks that start the stretches walked ahead of printing, and
+// the most marks kept (Streamed::fetchAhead).
+constexpr std::size_t kStride = 64, kMostStretches = std::size_t{1} << 15;
+
 // How many bytes `a` and `b` agree in, counting no further than `limit`.
 std::size_t commonPrefix(std::string_view a, std::string_view b, std::size_t limit) {
   const std::size_t n = std::min({a.size(), b.size(), limit});
@@ -68,12 +73,29 @@ std::size_t Renderer::Streamed::order(ItemMeasurer* along) {
   const std::int64_t firstID = r.idCounter_;
   std::string text, previous, first, shown;
   std::size_t common = 0;  // the bytes that all sort texts so far begin with
+  // The sort text of a string key is the key quoted. While such keys come in order, their
+  // texts are compared without being made; the first one out of order makes them after all.
+  const bool quoted = sorted && t->key->kind == Kind::String && !has(inner_, Opts::allTypes) &&
+                      r.depth_ < kMaxDepth;
+  const void *firstKey = nullptr, *previousKey = nullptr;
+  auto sortText = [&](const void* k, std::string& into) {
+    into.clear();
+    r.flat(inner_ | Opts::pointerValues, Value::ref(t->key, const_cast<void*>(k)), into, SIZE_MAX);
+  };
+  auto keyString = [&](const void* k) -> std::string_view {
+    return Value::ref(t->key, const_cast<void*>(k)).getString();
+  };
+  const std::size_t count = v_.len();
+  stride_ = std::max(kStride, (count + kMostStretches - 1) / kMostStretches);
+  const bool stretched = count >= stride_ * (kAheadWalks + 2);
+  if (stretched) stretches_.reserve(count / stride_ + 1);
   std::size_t i = 0;
   for (reflect::MapCursor c = t->firstEntry(t, map); c.key != nullptr; c = ahead_, ++i) {
     cursor_ = c;
     cursorIndex_ = i;
     ahead_ = t->nextEntry(t, map, c.at);
     prefetchEntry(ahead_);
+    if (stretched && i % stride_ == 0) stretches_.push_back(c.at);
     const Value key = Value::ref(t->key, const_cast<void*>(c.key));
     // The shown keys are rendered again with each entry: here they only take their ids, and
     // the sort texts take theirs after them.
@@ -82,11 +104,23 @@ std::size_t Renderer::Streamed::order(ItemMeasurer* along) {
       shown.clear();
       r.flat(inner_, key, shown, SIZE_MAX);
     }
-    if (sorted || keysTakeIDs_) {
-      text.clear();
-      r.flat(inner_ | Opts::pointerValues, key, text, SIZE_MAX);
+    const bool quick = quoted && ownOrder_;
+    if (quick) {
+      if (i > 0 && compareQuoted(keyString(c.key), keyString(previousKey)) < 0) {
+        // The texts so far were in order, so they all begin as the first and the last do.
+        ownOrder_ = false;
+        sortText(firstKey, first);
+        sortText(previousKey, previous);
+        common = commonPrefix(first, previous, SIZE_MAX);
+        sortText(c.key, text);
+        common = commonPrefix(first, text, common);
+      }
+      if (i == 0) firstKey = c.key;
+      previousKey = c.key;
+    } else if (sorted || keysTakeIDs_) {
+      sortText(c.key, text);
     }
-    if (sorted) {
+    if (sorted && !quick) {
       if (i == 0) {
         first = text;
         common = text.size();
@@ -104,6 +138,7 @@ std::size_t Renderer::Streamed::order(ItemMeasurer* along) {
   }
   cursorIndex_ = SIZE_MAX;
   ahead_ = {};
+  if (!ownOrder_) stretches_ = {};
   if (!ownOrder_) {
     if (measured > 0) along->restart();
     measured = 0;
@@ -232,16 +267,52 @@ reflect::MapCursor Renderer::Streamed::entry(std::size_t i) {
     cursor_ = t->firstEntry(t, map);
     cursorIndex_ = 0;
     ahead_ = {};
+    fetchAhead(0);
   }
-  for (; cursorIndex_ < i; ++cursorIndex_) {
+  while (cursorIndex_ < i) {
     cursor_ = ahead_.key != nullptr ? ahead_ : t->nextEntry(t, map, cursor_.at);
     ahead_ = {};
+    fetchAhead(++cursorIndex_);
   }
   if (ahead_.key == nullptr && cursor_.key != nullptr) {
     ahead_ = t->nextEntry(t, map, cursor_.at);
     prefetchEntry(ahead_);
   }
   return cursor_;
+}
+
+void Renderer::Streamed::fetchAhead(std::size_t i) {
+  if (stretches_.empty()) return;
+  const reflect::Type* t = v_.type();
+  const void* map = v_.address();
+  auto start = [&](AheadWalk& w, std::size_t stretch) {
+    w.stretch = stretch;
+    w.left = 0;
+    if (stretch >= stretches_.size()) return;
+    w.at = t->entryAt(t, map, stretches_[stretch]);
+    prefetchEntry(w.at);
+    w.left = stride_ - 1;
+  };
+  if (i % stride_ == 0) {
+    // Entering a stretch: each walk covers one of the next ones, and the walk of the stretch
+    // entered, done by now, goes on to the first one not yet covered.
+    const std::size_t here = i / stride_;
+    for (std::size_t k = 0; k < kAheadWalks; ++k) {
+      if (here == 0) {
+        start(aheadWalks_[k], 1 + k);
+      } else if (aheadWalks_[k].stretch == here) {
+        start(aheadWalks_[k], here + kAheadWalks);
+      }
+    }
+  }
+  // One step of every walk per as many entries printed keeps them a few stretches ahead.
+  if (i % kAheadWalks != 0) return;
+  for (AheadWalk& w : aheadWalks_) {
+    if (w.left == 0) continue;
+    w.at = t->nextEntry(t, map, w.at.at);
+    prefetchEntry(w.at);
+    w.left = w.at.key != nullptr ? w.left - 1 : 0;
+  }
 }
 
 Part Renderer::Streamed::render(std::size_t i) {
@@ -284,20 +355,34 @@ Renderer::Streamed& Renderer::openItems(Opts o, const Value& r) {
 
 namespace {
 
-// Measures every item, as a group below the top needs.
-struct MeasureAll final : ItemMeasurer {
+// Measures the items of a group below the top: every item, or with `above` set only until they
+// settle that the group's node breaks (Renderer::settleAbove).
+struct MeasureBelow final : ItemMeasurer {
   Layout& layout;
   ItemSource& source;
   Width tab;
   ItemsMeasure& m;
+  std::optional<Width> above;
+  bool settled = false;
   std::string text;
-  MeasureAll(Layout& l, ItemSource& s, Width t, ItemsMeasure& into)
-      : layout(l), source(s), tab(t), m(into) {}
+  MeasureBelow(Layout& l, ItemSource& s, Width t, ItemsMeasure& into, std::optional<Width> a)
+      : layout(l), source(s), tab(t), m(into), above(a) {}
   bool measure(std::size_t i) override {
     measureItem(layout, source, tab, i, m, text);
-    return true;
+    settled = above && m.len > *above && laterLines() < m.len;
+    return !settled;
   }
-  void restart() override { m = {}; }
+  void restart() override {
+    m = {};
+    settled = false;
+  }
+  // The widest line broken of the items so far and of any that follow them, less what those
+  // add to the group's line (StreamedItems::whole).
+  Width laterLines() const {
+    const auto sep = static_cast<Width>(Renderer::itemSep.size()),
+               suffix = static_cast<Width>(Renderer::itemSuffix.size());
+    return std::max(m.unbroken, tab + suffix - sep);
+  }
 };
 
 }  // namespace
@@ -317,8 +402,22 @@ Part Renderer::streamed(Opts o, const Value& r) {
   Streamed& s = layout_.keep(std::make_unique<Streamed>(*this, o, r));
   const std::size_t count = r.len();
   Part group = layout_.streamedGroup(s.items, count, itemSep, itemSuffix);
-  MeasureAll all(layout_, s, tab_, s.items.measure);
-  for (std::size_t i = s.order(&all); i < count; ++i) all.measure(i);
+  // Items measured in part take no reference ids and cannot refer back, so rendering the rest
+  // later gives what rendering them now would. The items' own groups are measured whole: their
+  // measures are taken as they are.
+  const bool plain = r.kind() == Kind::Map ? keysHoldNoReferences(r.type()->key) &&
+                                                 keysHoldNoReferences(r.type()->elem)
+                                           : keysHoldNoReferences(r.type()->elem);
+  const std::optional<Width> above = std::exchange(settleAbove_, std::nullopt);
+  MeasureBelow below(layout_, s, tab_, s.items.measure, plain ? above : std::nullopt);
+  std::size_t i = s.order(&below);
+  while (i < count && !below.settled) below.measure(i++);
+  settleAbove_ = above;
+  if (i < count) {
+    s.items.whole = false;
+    s.items.measure.unbroken = below.laterLines();
+    partial_.push_back(&s.items);
+  }
   return itemsNode(o, r, group);
 }
 
@@ -327,7 +426,7 @@ void measureItem(Layout& layout, ItemSource& source, Width tab, std::size_t i, I
   const std::string_view sep = Renderer::itemSep, suffix = Renderer::itemSuffix;
   text.clear();
   Measured e;
-  if (source.flat(i, text, kFlatMeasure, tab, &e, nullptr)) {
+  if (source.flat(i, text, kFlatMeasure, tab, &e, {})) {
     addItem(m, tab, sep, suffix, i, e);
     return;
   }

@@ -1,13 +1,21 @@
 #include "scrivel/writer.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <streambuf>
 
 namespace scrivel {
 
 void Writer::line(long depth) {
-  write('\n');
-  for (long i = 0; i < depth && !failed(); ++i) write('\t');
+  // A line end and up to 16 tabs in one piece, then tabs in pieces of 16.
+  static constexpr std::string_view kLine = "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  constexpr long kTabs = static_cast<long>(kLine.size()) - 1;
+  long tabs = std::clamp(depth, 0L, kTabs);
+  write(kLine.substr(0, static_cast<std::size_t>(tabs) + 1));
+  for (long left = depth - tabs; left > 0; left -= tabs) {
+    tabs = std::min(left, kTabs);
+    write(kLine.substr(1, static_cast<std::size_t>(tabs)));
+  }
 }
 
 void Writer::flush() {

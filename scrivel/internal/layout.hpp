@@ -66,6 +66,10 @@ class Part {
 struct Node {
   std::uint32_t count = 0;
   bool wrap = false;
+  // Set by measuring when the node holds a streamed group measured only in part
+  // (StreamedItems::whole): its measure then bounds the whole one from below, and only a node
+  // that breaks however many items follow may be decided by it (wrapNode).
+  bool open = false;
   Width len = 0;
   Extents wrapLen;
   Extents fullWrap;
@@ -95,10 +99,10 @@ class ItemSource {
   virtual Part render(std::size_t i) = 0;
   // Appends item `i` as it prints unbroken, when that takes at most `cap` bytes; with `m`, also
   // measures it with the tab width `t` (and reports false when only its tree can); with
-  // `unbroken`, only when that measure does not break the item with those budgets. What it
+  // `unbroken`, only when that measure breaks the item with none of those budgets. What it
   // does not append leaves the reference ids as they were.
   virtual bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
-                    const Budgets* unbroken) = 0;
+                    std::span<const Budgets> unbroken) = 0;
   // Called around each round of rendering the items, which may need the renderer as it was
   // when the group was made.
   virtual void begin() {}
@@ -122,9 +126,15 @@ struct StreamedItems {
   ItemSource* source = nullptr;
   ItemsMeasure measure;
   Width tab = 0;
-  // Set when the node around the group is broken: the budgets of every item.
-  bool decided = false;
-  Width cf0 = 0, c0 = 0, c1 = 0;
+  // Clear when only the first items were measured. `measure.unbroken` then bounds the broken
+  // lines of the items still to come too: each of them passes the widening it brings (its
+  // width and a separator) by the same amount, which `unbroken` is raised to cover.
+  bool whole = true;
+  // Once the node around the group is broken: the budgets of every item, once for each time
+  // the node was decided, in order. A node decided again after an overflow decides its items
+  // again with its new budgets, and what either decision broke stays broken.
+  std::vector<Budgets> budgets;
+  Width cf0 = 0;
 };
 
 // Its items follow it in the arena, unless `streamed` holds them, or `bytes`: a line group of
@@ -286,6 +296,11 @@ class Layout {
     texts_.rollback(m.texts);
     sources_.resize(m.sources);
   }
+  // Set by wrapNode when it meets an open node (Node::open) that might not break with the whole
+  // measure of its groups: the decisions taken then need not be those of the whole measure.
+  bool unsettled() const { return unsettled_; }
+  void unsettle(bool to) { unsettled_ = to; }
+
   // Bytes of nodes, groups and texts made since `m`.
   std::size_t madeSince(const Mark& m) const {
     return records_.used() - m.records.used + texts_.used() - m.texts.used;
@@ -300,6 +315,7 @@ class Layout {
   Arena<1> texts_;
   std::vector<Part> pending_;  // items of the open groups
   std::vector<std::unique_ptr<ItemSource>> sources_;
+  bool unsettled_ = false;
 };
 
 }  // namespace scrivel::detail

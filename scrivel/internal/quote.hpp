@@ -14,6 +14,10 @@ namespace scrivel::detail {
 // UTF-8 as \xNN.
 void appendQuoted(std::string& out, std::string_view s);
 
+// The order of the quoted forms of `a` and `b` in bytes (-1, 0 or 1), found without quoting
+// them where they go on alike up to a character that needs no escape.
+int compareQuoted(std::string_view a, std::string_view b);
+
 // Whether `s` has a raw form: it holds a line end and no backquote.
 bool hasRawForm(std::string_view s);
 

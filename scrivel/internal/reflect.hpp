@@ -6,7 +6,10 @@
 // referenced or not.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,6 +110,14 @@ class Renderer {
   // An invalid value renders as nil.
   Part value(Opts o, const reflect::Value& r);
 
+  // While `above` is set, the streamed groups that `value` makes for lists and maps whose items
+  // hold no references are measured only until their items are wider than `above` on one line
+  // and than any line of theirs broken: enough to settle that such a group's node breaks with
+  // any budgets up to `above`, if the nodes around it do too (Node::open). The groups measured
+  // so are listed by `partial`; none of them may print before it is decided.
+  void settleAbove(std::optional<Width> above) { settleAbove_ = above; }
+  std::span<StreamedItems* const> partial() const { return partial_; }
+
   // Appends to `out` the text that the node of `r` prints when it is not broken, and says
   // whether it took at most `cap` bytes. The text takes the reference ids that `value` would
   // give it; when it does not fit, `out` and the ids are as they were, so that `value` can
@@ -199,6 +210,10 @@ class Renderer {
   };
   TypeForm& typeForm(const reflect::Type* t);
   const Measured& typeMeasure(const reflect::Type* t);
+  // What the one-line text of a record of type `t` writes before each field's value: "name: ",
+  // after the first one ", name: ". Kept for the next record of the type; records of one type
+  // often follow each other, so the last type's are at hand.
+  const std::vector<std::string>& fieldLabels(const reflect::Type* t);
 
   Layout& layout_;
   Width tab_;
@@ -208,6 +223,10 @@ class Renderer {
   Width flatTab_ = 0;
   std::unordered_map<const reflect::Type*, TypeForm> typeForms_;
   std::unordered_map<const reflect::Type*, bool> plainKeys_;
+  std::unordered_map<const reflect::Type*, std::vector<std::string>> fieldLabels_;
+  std::pair<const reflect::Type*, const std::vector<std::string>*> lastLabels_{};
+  std::optional<Width> settleAbove_;
+  std::vector<StreamedItems*> partial_;
   Pending pending_;
   std::int64_t idCounter_ = 0;
   int depth_ = 0;
@@ -238,7 +257,7 @@ class Renderer::Streamed final : public ItemSource {
 
   Part render(std::size_t i) override;
   bool flat(std::size_t i, std::string& out, std::size_t cap, Width t, Measured* m,
-            const Budgets* unbroken) override;
+            std::span<const Budgets> unbroken) override;
   void begin() override;
   void end() override;
 
@@ -268,6 +287,21 @@ class Renderer::Streamed final : public ItemSource {
   std::vector<std::int64_t> keyIDs_;   // by index in the map's own order, when keys take ids
   reflect::MapCursor cursor_, ahead_;  // entry `cursorIndex_`, and the one after it when known
   std::size_t cursorIndex_ = SIZE_MAX;
+  // A large map's entries lie all over memory, and a walk over them waits for each before it
+  // finds the next. While the map's own order is the printing order, the ordering walk keeps
+  // the mark of every `stride_`-th entry, which starts a stretch; the printing walk then has
+  // the stretches ahead of it walked too, all a step at a time together, so that their
+  // fetches overlap, and finds their entries in the cache.
+  void fetchAhead(std::size_t i);  // the printing walk is at entry `i`
+  struct AheadWalk {
+    reflect::MapCursor at;
+    std::size_t stretch = SIZE_MAX;
+    std::size_t left = 0;  // steps to the stretch's end
+  };
+  static constexpr std::size_t kAheadWalks = 8;
+  std::vector<std::uintptr_t> stretches_;
+  std::size_t stride_ = 0;
+  std::array<AheadWalk, kAheadWalks> aheadWalks_;
 };
 
 // Adds item `i` of the streamed `items` to `m`: measured from its one-line text where it can be,
