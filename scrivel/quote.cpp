@@ -12,38 +12,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-struct Decoded {
-  std::int32_t rune;  // -1 for a byte that does not start a valid sequence
-  std::size_t size;
-};
-
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-Decoded decode(std::string_view s, std::size_t i) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  unsigned char b0 = b(0);
-  std::size_t left = s.size() - i;
-  if (b0 < 0x80) return {b0, 1};
-  if (b0 >= 0xC2 && b0 <= 0xDF && left >= 2 && isContinuation(b(1))) {
-    return {((b0 & 0x1F) << 6) | (b(1) & 0x3F), 2};
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF && left >= 3) {
-    unsigned char lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
-    if (b(1) >= lo && b(1) <= hi && isContinuation(b(2))) {
-      return {((b0 & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F), 3};
-    }
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4 && left >= 4) {
-    unsigned char lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    if (b(1) >= lo && b(1) <= hi && isContinuation(b(2)) && isContinuation(b(3))) {
-      return {((b0 & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F),
-              4};
-    }
-  }
-  return {-1, 1};
-}
-
 bool isPrintable(std::int32_t rune) {
   if (rune == ' ') return true;
   return unicode::isGraphic(unicode::category(rune));
@@ -106,16 +74,19 @@ void appendQuoted(std::string& out, std::string_view s) {
     out.append(s.substr(i, run - i));
     i = run;
     if (i == s.size()) break;
-    Decoded d = decode(s, i);
-    if (d.rune < 0) {
+    const unicode::Decoded d = unicode::decode(s.substr(i));
+    if (d.codePoint < 0) {
       appendHex(out, 'x', static_cast<unsigned char>(s[i]), 2);
-    } else if (d.rune == '"' || d.rune == '\\') {
+      ++i;
+      continue;
+    }
+    if (d.codePoint == '"' || d.codePoint == '\\') {
       out.push_back('\\');
-      out.push_back(static_cast<char>(d.rune));
-    } else if (d.rune >= 0x80 && isPrintable(d.rune)) {
+      out.push_back(static_cast<char>(d.codePoint));
+    } else if (d.codePoint >= 0x80 && isPrintable(d.codePoint)) {
       out.append(s.substr(i, d.size));
     } else {
-      appendEscaped(out, d.rune);
+      appendEscaped(out, d.codePoint);
     }
     i += d.size;
   }
