@@ -77,9 +77,9 @@ class EnvEntries {
 // with "quarn", in their order.
 struct EnvScan {
   // The program's name in kebab case, which begins its variables' converted names.
-  std::string prefix;
-  std::vector<std::string_view> entries;
-  std::vector<std::string_view> framework;
+  std::string prefix{};
+  std::vector<std::string_view> entries{};
+  std::vector<std::string_view> framework{};
 
   // The value of the framework's variable `name`, the first one set; empty when none is.
   std::string_view frameworkValue(std::string_view name) const;
