@@ -67,6 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<const char*> cStrings;
   for (const auto& entry : entries) cStrings.push_back(entry.c_str());
   if (readEnv(appName, EnvEntries(cStrings.data(), cStrings.size()), fields) != env) std::abort();
+  cStrings.push_back(nullptr);
+  if (readEnv(appName, EnvEntries(cStrings.data()), fields) != env) std::abort();
+  // The framework's own switch is the first entry of its name, as the C library would find it.
+  std::string_view generate;
+  for (const char* entry : cStrings) {
+    if (entry && std::string_view(entry).starts_with("quarngenerate=")) {
+      generate = std::string_view(entry).substr(14);
+      break;
+    }
+  }
+  if (scanEnv(appName, EnvEntries(cStrings.data())).frameworkValue("quarngenerate") != generate) {
+    std::abort();
+  }
   if (convertingEveryName(appName, entries) != env.originalNames) std::abort();
 
   auto prefix = kebabCase(appName);
